@@ -1,0 +1,181 @@
+#include "ModBusClient.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+namespace zq {
+
+namespace {
+
+// Some gateways drop a connection that stays silent for long; a request that has waited this
+// long (2^20 ms, about 17.5 minutes) sends a header-only probe now and then to keep it open.
+constexpr double kProbeAfterMs = 1048576.0;
+// With ReadTimeout 0 each pass blocks on the socket this long at most: a reply still wakes the
+// loop at once, a silent device costs next to no CPU, and OnTimeOutWait comes well within 20 ms.
+constexpr int kWaitSliceMs = 10;
+
+int MsUntil(TDateTime now, TDateTime until) {
+    const double ms = std::ceil(DateTimeToMs(until - now));
+    return ms <= 0 ? 0 : static_cast<int>(std::min(ms, 1e9));
+}
+
+} // namespace
+
+TModBusClient::TModBusClient(const IClock& clock) : Clock_(clock) { Port = 502; }
+
+TModBusClient::~TModBusClient() { *Alive_ = false; }
+
+void TModBusClient::Connect(int timeoutMs) {
+    const auto alive = Alive_;
+    if (OnTimeOutWait) {
+        OnTimeOutWait(*this);
+        if (!*alive)
+            return;
+    }
+    TTcpClient::Connect(timeoutMs);
+    if (OnTimeOutWait) {
+        OnTimeOutWait(*this);
+        if (!*alive)
+            return;
+    }
+    TransactionId_ = 0;
+}
+
+template <class Request> bool TModBusClient::WithAutoConnect(Request request) {
+    const auto alive = Alive_;
+    bool connectedHere = false;
+    if (AutoConnect && !Connected()) {
+        Connect(ConnectTimeOut);
+        if (!*alive)
+            return false;
+        connectedHere = true;
+    }
+    TOutcome outcome = TOutcome::Failure;
+    try {
+        outcome = request();
+    } catch (...) {
+        if (*alive && connectedHere)
+            Disconnect();
+        throw;
+    }
+    if (outcome != TOutcome::Gone && connectedHere)
+        Disconnect();
+    return outcome == TOutcome::Success;
+}
+
+bool TModBusClient::ReadHoldingRegisters(std::uint16_t registerNumber, std::uint16_t count,
+                                         std::span<std::uint16_t> values) {
+    if (values.size() < count)
+        throw std::invalid_argument("ReadHoldingRegisters: values holds fewer words than count");
+    std::vector<std::uint16_t> scratch(count);
+    const bool result = WithAutoConnect(
+        [&] { return SendCommand(TModBusFunction::ReadHoldingRegisters, registerNumber, scratch); });
+    std::copy(scratch.begin(), scratch.end(), values.begin());
+    return result;
+}
+
+bool TModBusClient::WriteRegister(std::uint16_t registerNumber, std::uint16_t value) {
+    std::uint16_t scratch[1] = {value};
+    return WithAutoConnect(
+        [&] { return SendCommand(TModBusFunction::WriteSingleRegister, registerNumber, scratch); });
+}
+
+bool TModBusClient::WriteRegisters(std::uint16_t registerNumber, std::span<const std::uint16_t> values) {
+    std::vector<std::uint16_t> scratch(values.begin(), values.end());
+    return WithAutoConnect(
+        [&] { return SendCommand(TModBusFunction::WriteMultipleRegisters, registerNumber, scratch); });
+}
+
+int TModBusClient::WaitSliceMs(TDateTime now, TDateTime deadline, TDateTime probeTime) const {
+    const int slice = ReadTimeout > 0 ? ReadTimeout : kWaitSliceMs;
+    return std::min({slice, MsUntil(now, deadline) + 1, MsUntil(now, probeTime) + 1});
+}
+
+TModBusClient::TOutcome TModBusClient::TimedOut(const std::shared_ptr<bool>& alive) {
+    if (OnTimeOutError)
+        OnTimeOutError(*this);
+    return *alive ? TOutcome::Failure : TOutcome::Gone;
+}
+
+TModBusClient::TOutcome TModBusClient::SendCommand(TModBusFunction function, std::uint16_t registerNumber,
+                                                   std::span<std::uint16_t> values) {
+    CheckForDisconnect();
+    const auto alive = Alive_;
+    const std::uint16_t tid = ++TransactionId_;
+    const std::uint8_t functionByte = FunctionByte(function);
+    const TModBusFrame request =
+        BuildRequest(tid, UnitID, function, static_cast<std::uint16_t>(registerNumber - BaseRegister), values);
+    Write(request.View());
+
+    TDateTime now = Clock_.Now();
+    const TDateTime deadline = now + MsToDateTime(TimeOut);
+    TDateTime probeTime = now + MsToDateTime(kProbeAfterMs);
+    TModBusResponseBuffer reply{};
+    TInputBuffer& input = InputBuffer();
+    for (;;) {
+        // Judge every complete frame received so far; a partial one waits for its rest.
+        for (bool more = true; more;) {
+            const TFrameCutResult cut = CutFrame(input.Data());
+            switch (cut.Kind) {
+            case TFrameCut::NeedMore:
+                more = false;
+                break;
+            case TFrameCut::Garbage:
+                input.Clear();
+                more = false;
+                break;
+            case TFrameCut::Frame: {
+                const auto frame = input.Data().first(cut.Size);
+                std::fill(std::copy(frame.begin(), frame.end(), reply.begin()), reply.end(), 0);
+                input.Consume(cut.Size);
+                const TReplyJudgement judgement =
+                    JudgeReply({reply.data(), cut.Size}, tid, functionByte, values);
+                switch (judgement.Verdict) {
+                case TReplyVerdict::Dropped:
+                    break;
+                case TReplyVerdict::TransactionMismatch:
+                    if (OnTransactionMismatch) {
+                        OnTransactionMismatch(tid, judgement.ResponseTid, reply);
+                        if (!*alive)
+                            return TOutcome::Gone;
+                    }
+                    break;
+                case TReplyVerdict::Success:
+                    return TOutcome::Success;
+                case TReplyVerdict::ResponseError:
+                    if (OnResponseError)
+                        OnResponseError(functionByte, judgement.ErrorCode, reply);
+                    return *alive ? TOutcome::Failure : TOutcome::Gone;
+                case TReplyVerdict::ResponseMismatch:
+                    if (OnResponseMismatch)
+                        OnResponseMismatch(functionByte, judgement.ResponseFunction, reply);
+                    return *alive ? TOutcome::Failure : TOutcome::Gone;
+                }
+                break;
+            }
+            }
+        }
+        if (Destroying_ || Clock_.Now() > deadline)
+            return TimedOut(alive);
+        if (OnTimeOutWait) {
+            OnTimeOutWait(*this);
+            if (!*alive)
+                return TOutcome::Gone;
+            if (Destroying_)
+                return TimedOut(alive);
+        }
+        CheckForDisconnect();
+        now = Clock_.Now();
+        if (Readable(WaitSliceMs(now, deadline, probeTime)))
+            ReadFromStack();
+        now = Clock_.Now();
+        if (now > probeTime) {
+            Write(BuildProbe(request).View());
+            probeTime = now + MsToDateTime(kProbeAfterMs);
+        }
+    }
+}
+
+} // namespace zq

@@ -1,0 +1,95 @@
+#pragma once
+// TModBusClient: one Modbus TCP request at a time over one connection, waiting for the reply in
+// the caller's thread while firing OnTimeOutWait, so that a window can keep pumping its messages.
+//
+// Failures of the exchange come as events and a false result; failures of the connection are
+// ETcpError exceptions that pass through to the caller.
+
+#include "DateTime.h"
+#include "ModbusFrame.h"
+#include "TcpClient.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace zq {
+
+class TModBusClient;
+
+using TModBusNotifyEvent = std::function<void(TModBusClient& Sender)>;
+using TModBusClientErrorEvent = std::function<void(std::uint8_t FunctionCode, std::uint8_t ErrorCode,
+                                                   const TModBusResponseBuffer& ResponseBuffer)>;
+using TModBusClientResponseMismatchEvent =
+    std::function<void(std::uint8_t RequestFunctionCode, std::uint8_t ResponseFunctionCode,
+                       const TModBusResponseBuffer& ResponseBuffer)>;
+using TModBusClientTransactionMismatchEvent = std::function<void(
+    std::uint16_t RequestTID, std::uint16_t ResponseTID, const TModBusResponseBuffer& ResponseBuffer)>;
+
+class TModBusClient : public TTcpClient {
+public:
+    // clock: the source of the reply deadline (the wall clock unless a test gives another).
+    explicit TModBusClient(const IClock& clock = SystemClock());
+    ~TModBusClient() override;
+
+    // A request connects first if not connected, and disconnects again when it is done.
+    bool AutoConnect = true;
+    // Subtracted from register numbers (16-bit, wrapping) to give wire addresses.
+    std::uint16_t BaseRegister = 1;
+    // ms handed to the connect made by AutoConnect (-1: the system's default).
+    int ConnectTimeOut = -1;
+    // ms each pass of the waiting loop may block on the socket; 0 lets the client choose a short
+    // slice so that OnTimeOutWait still comes several times per 20 ms.
+    int ReadTimeout = 0;
+    // ms to wait for the reply to one request.
+    std::uint32_t TimeOut = 15000;
+    std::uint8_t UnitID = 255;
+    // Host and Port (default 502) come from TTcpClient.
+
+    std::string Version() const { return "1.0"; }
+    void SetVersion(std::string_view) {}
+
+    TModBusNotifyEvent OnTimeOutError;
+    TModBusNotifyEvent OnTimeOutWait;
+    TModBusClientErrorEvent OnResponseError;
+    TModBusClientResponseMismatchEvent OnResponseMismatch;
+    TModBusClientTransactionMismatchEvent OnTransactionMismatch;
+
+    // Opens the connection (see TTcpClient::Connect) and restarts the transaction ids.
+    void Connect(int timeoutMs) override;
+
+    // Function 3: count registers from registerNumber into values[0..count-1] (values must hold
+    // count words; registers the reply does not carry are 0).
+    bool ReadHoldingRegisters(std::uint16_t registerNumber, std::uint16_t count, std::span<std::uint16_t> values);
+    // Function 6.
+    bool WriteRegister(std::uint16_t registerNumber, std::uint16_t value);
+    // Function 16 with all the values (1 to 123).
+    bool WriteRegisters(std::uint16_t registerNumber, std::span<const std::uint16_t> values);
+
+    // The owner is about to free the client: a pending request ends at once as a time-out.
+    void Destroying() { Destroying_ = true; }
+    bool IsDestroying() const { return Destroying_; }
+
+    // The transaction id the last request carried (0 after a connect).
+    std::uint16_t LastTransactionId() const { return TransactionId_; }
+
+private:
+    enum class TOutcome { Success, Failure, Gone };
+
+    template <class Request> bool WithAutoConnect(Request request);
+    TOutcome SendCommand(TModBusFunction function, std::uint16_t registerNumber, std::span<std::uint16_t> values);
+    TOutcome TimedOut(const std::shared_ptr<bool>& alive);
+    int WaitSliceMs(TDateTime now, TDateTime deadline, TDateTime probeTime) const;
+
+    const IClock& Clock_;
+    std::uint16_t TransactionId_ = 0;
+    bool Destroying_ = false;
+    // Cleared by the destructor: an event handler may free the client in the middle of a
+    // request, and the request must then return without touching it.
+    std::shared_ptr<bool> Alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace zq

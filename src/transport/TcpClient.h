@@ -1,0 +1,77 @@
+#pragma once
+// A small blocking-style TCP client on POSIX sockets: connect with a time-out, write a block,
+// an input buffer filled from the socket on demand, and a readability test with a time-out.
+// Failures are ETcpError. Single-threaded; the socket is non-blocking underneath so no call
+// waits longer than it was told to.
+
+#include "TcpError.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace zq {
+
+// Bytes received and not yet consumed, in a fixed buffer (no allocation while waiting).
+class TInputBuffer {
+public:
+    static constexpr std::size_t kCapacity = 4096;
+
+    std::span<const std::uint8_t> Data() const { return {Bytes_.data() + Begin_, End_ - Begin_}; }
+    std::size_t Size() const { return End_ - Begin_; }
+    bool Empty() const { return Begin_ == End_; }
+    void Consume(std::size_t count);
+    void Clear() { Begin_ = End_ = 0; }
+    // Free room at the end, after moving the unconsumed bytes to the front.
+    std::span<std::uint8_t> PrepareWrite();
+    void Commit(std::size_t count) { End_ += count; }
+    // Appends bytes as far as they fit (for tests and for callers that receive elsewhere).
+    void Append(std::span<const std::uint8_t> bytes);
+
+private:
+    std::array<std::uint8_t, kCapacity> Bytes_{};
+    std::size_t Begin_ = 0;
+    std::size_t End_ = 0;
+};
+
+class TTcpClient {
+public:
+    TTcpClient() = default;
+    virtual ~TTcpClient();
+    TTcpClient(const TTcpClient&) = delete;
+    TTcpClient& operator=(const TTcpClient&) = delete;
+
+    std::string Host;
+    int Port = 0;
+
+    // Opens the connection to Host:Port. timeoutMs <= 0 leaves the time limit to the system.
+    // Throws ETcpError: 16 if already connected, 23 on time-out, 28 on a system error.
+    // Empties the input buffer.
+    virtual void Connect(int timeoutMs);
+    bool Connected() const { return Socket_ >= 0; }
+    void Disconnect() noexcept;
+    // Throws unless connected: 2 once a connection has existed, 0 if none ever did.
+    void CheckForDisconnect() const;
+
+    // Writes the whole block. Throws ETcpError 28 (and closes) on a system error.
+    void Write(std::span<const std::uint8_t> bytes);
+    // True when the socket has something to read (or has been closed) within timeoutMs.
+    bool Readable(int timeoutMs) const;
+    // Moves what the system holds into the input buffer, without waiting; returns the count.
+    // Throws ETcpError 2 when the peer closed the connection, 28 on a system error; both close.
+    std::size_t ReadFromStack();
+
+    TInputBuffer& InputBuffer() { return Input_; }
+    const TInputBuffer& InputBuffer() const { return Input_; }
+
+private:
+    [[noreturn]] void Fail(const ETcpError& error);
+
+    int Socket_ = -1;
+    bool EverConnected_ = false;
+    TInputBuffer Input_;
+};
+
+} // namespace zq
