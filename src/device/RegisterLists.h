@@ -1,0 +1,38 @@
+#pragma once
+// The validating operations through which every register group, register
+// property and the register offset enter a settings record. Each takes its
+// values as texts (from a dialog or a file), refuses anything malformed by
+// returning false and then leaves the record unchanged, and keeps both lists
+// sorted and free of overlaps.
+
+#include <string_view>
+
+#include "VelquaSettings.h"
+
+namespace zq {
+
+// Stores one group. Index -1 (or any index outside 0..count) adds; an
+// existing index replaces that group, which moves to its sorted place.
+// UnitText is a period unit index "0".."3"; EnText a yes/no text.
+[[nodiscard]] bool SetMBURHGroup(TVelquaSettings& S, int Index, std::string_view LoText,
+                                 std::string_view HiText, std::string_view PerText,
+                                 std::string_view UnitText, std::string_view EnText,
+                                 std::string_view NameText);
+
+// Stores one register's properties, as SetMBURHGroup does for groups. MinText
+// and MaxText are the kind's full range as decimal text.
+[[nodiscard]] bool SetMBURHProps(TVelquaSettings& S, int Index, std::string_view AddrText,
+                                 std::string_view NameText, std::string_view ReadOnlyText,
+                                 std::string_view TypeText, std::string_view MinText,
+                                 std::string_view MaxText);
+
+// Removes the entry at Index (0..count-1); any other index is refused.
+[[nodiscard]] bool DeleteMBURHGroup(TVelquaSettings& S, int Index);
+[[nodiscard]] bool DeleteMBURHProps(TVelquaSettings& S, int Index);
+
+// Sets the register offset unless it would push a group or a register past
+// 65535. A non-canonical text that still reads as a number (or a non-number,
+// read as 0) is applied but reported false.
+[[nodiscard]] bool SetMBURHOffset(TVelquaSettings& S, std::string_view Text);
+
+}  // namespace zq
