@@ -1,0 +1,434 @@
+#include "engine/Connection.h"
+
+#include "TcpError.h"
+#include "engine/ReadSelection.h"
+
+#include <algorithm>
+#include <array>
+
+namespace zq::engine {
+namespace {
+
+// The client sends at most this many registers per read and zero-fills the
+// rest, which would be stored as if read.
+constexpr std::uint16_t kMaxReadCount = 125;
+
+constexpr std::uint8_t kReadFunction = 3;
+constexpr std::uint8_t kWriteFunction = 6;
+constexpr std::uint8_t kWriteMultipleFunction = 16;
+
+// Ends Idle on every way out of a cycle or a connect, exceptions from event
+// handlers included.
+class TIdleScope {
+ public:
+  explicit TIdleScope(bool& idle) : FIdle(idle) { FIdle = false; }
+  TIdleScope(const TIdleScope&) = delete;
+  TIdleScope& operator=(const TIdleScope&) = delete;
+  ~TIdleScope() { FIdle = true; }
+
+ private:
+  bool& FIdle;
+};
+
+}  // namespace
+
+// ---- Handle ----------------------------------------------------------------
+
+TMBUConnectionHandle& TMBUConnectionHandle::operator=(
+    TMBUConnectionHandle&& other) noexcept {
+  if (this != &other) {
+    Release();
+    FEngine = std::exchange(other.FEngine, nullptr);
+  }
+  return *this;
+}
+
+void TMBUConnectionHandle::Release() {
+  // Cleared first: the engine may be freed inside its own Release.
+  if (TMBUConnection* engine = std::exchange(FEngine, nullptr))
+    engine->Release();
+}
+
+// ---- Life ------------------------------------------------------------------
+
+TMBUConnectionHandle TMBUConnection::Create(TMBUServices services,
+                                            std::uint16_t unitId,
+                                            std::uint16_t registerOffset,
+                                            std::uint16_t readSizeMax) {
+  return TMBUConnectionHandle(
+      new TMBUConnection(services, unitId, registerOffset, readSizeMax));
+}
+
+TMBUConnection::TMBUConnection(TMBUServices services, std::uint16_t unitId,
+                               std::uint16_t registerOffset,
+                               std::uint16_t readSizeMax)
+    : FTimers(&services.Timers), FClock(&services.Clock) {
+  F.UnitID = unitId;
+  F.RegisterOffset = registerOffset;
+  F.ReadSizeMax = std::clamp<std::uint16_t>(readSizeMax, 1, kMaxReadCount);
+  F.Client = std::make_unique<TModBusClient>(services.ClientClock);
+}
+
+TMBUConnection::~TMBUConnection() {
+  // Only ever reached while idle (Release or the deferred tick), so no cycle
+  // is running that would have to be waited for.
+  F.Closing = true;
+  F.Windows.clear();
+  if (F.Timer) F.Timer->Stop();
+  F.Timer.reset();
+  UnhookClient();
+  F.Client->Destroying();
+  F.Client.reset();
+}
+
+void TMBUConnection::Release() {
+  if (F.Closing) return;
+  if (F.Idle) {
+    delete this;
+    return;
+  }
+  F.Closing = true;
+  if (!F.Timer) {
+    F.Timer = FTimers->CreateTimer();
+    FTimerTag = 0;
+  }
+  F.Timer->Start(kTick, [this] { Tick(); });
+}
+
+// ---- Set-up ----------------------------------------------------------------
+
+void TMBUConnection::HookClient() {
+  TModBusClient& client = *F.Client;
+  client.OnResponseError = [this](std::uint8_t functionCode,
+                                  std::uint8_t errorCode,
+                                  const TModBusResponseBuffer&) {
+    ResponseError(functionCode, errorCode);
+  };
+  client.OnResponseMismatch = [this](std::uint8_t requestFunctionCode,
+                                     std::uint8_t,
+                                     const TModBusResponseBuffer&) {
+    ResponseMismatch(requestFunctionCode);
+  };
+  client.OnTransactionMismatch = [this](std::uint16_t, std::uint16_t,
+                                        const TModBusResponseBuffer&) {
+    TransactionMismatch();
+  };
+  client.OnTimeOutError = [this](TModBusClient&) { TimeOutError(); };
+}
+
+void TMBUConnection::UnhookClient() {
+  TModBusClient& client = *F.Client;
+  client.OnResponseError = nullptr;
+  client.OnResponseMismatch = nullptr;
+  client.OnTransactionMismatch = nullptr;
+  client.OnTimeOutError = nullptr;
+}
+
+void TMBUConnection::ResetOperation(std::uint8_t functionCode,
+                                    std::uint16_t reg,
+                                    std::uint16_t countOrValue) {
+  // Every flag is cleared, OtherError and the transport error details too, so
+  // that nothing of an earlier failure is read as part of this one.
+  F.Operation = TMBUOperation{};
+  F.Operation.FunctionCode = functionCode;
+  F.Operation.Register = reg;
+  F.Operation.CountOrValue = countOrValue;
+}
+
+bool TMBUConnection::Connect(const std::string& host, int port,
+                             int connectTimeOutMs) {
+  if (!F.Idle || F.Closing) return Connected();
+  if (Connected()) F.Client->Disconnect();
+  TIdleScope busy(F.Idle);
+
+  HookClient();
+  TModBusClient& client = *F.Client;
+  client.TimeOut = static_cast<std::uint32_t>(std::max(connectTimeOutMs, 0));
+  client.AutoConnect = false;
+  client.Host = host;
+  client.Port = port;
+
+  ResetOperation(kReadFunction, 0, 0);
+  F.Operation.StartTime = Now();
+  bool result = false;
+  try {
+    client.Connect(connectTimeOutMs);
+    result = Connected();
+  } catch (const ETcpError& error) {
+    TransportFailure(error.Number(), error.what());
+  } catch (...) {
+    F.Operation.TransportError = false;
+    ConnectFailure();
+  }
+
+  if (!F.Closing && (result || F.Operation.EndTime == 0)) {
+    TMBUOperation& op = F.Operation;
+    op.EndTime = Now();
+    op.TimedOut = op.EndTime - op.StartTime > MsToDateTime(connectTimeOutMs);
+    // A connect that returned without a link is no success either.
+    op.Success = result && !op.TimedOut;
+    result = op.Success;
+    if (op.Success) {
+      op.FuncMismatch = false;
+      op.TIDMismatch = false;
+      op.TransportError = false;
+    }
+  }
+  return result;
+}
+
+void TMBUConnection::SetRegisterProperties(
+    std::uint16_t address, const std::string& title, bool readOnly,
+    bool isSigned, bool decimal1, bool decimal2, bool isChar,
+    std::uint16_t valMin, std::uint16_t valMax) {
+  F.Properties.Set(address, title, readOnly, isSigned, decimal1, decimal2,
+                   isChar, valMin, valMax);
+}
+
+void TMBUConnection::AddWindow(std::uint16_t lo, std::uint32_t count,
+                               const std::string& name,
+                               TDateTime updatePeriod) {
+  const std::uint32_t first = std::uint32_t{F.RegisterOffset} + lo;
+  if (first >= kRegisterNumbers || count > kRegisterNumbers - first)
+    throw std::out_of_range("register group runs past register 65535");
+  for (const auto& window : F.Windows) {
+    if (count == 0 || window->Count() == 0) continue;
+    if (first <= window->Last() && window->First() <= first + count - 1)
+      throw EMBUWindowsOverlap();
+  }
+  auto window = std::make_unique<TMBUTransferWindow>(
+      F.RegisterOffset, static_cast<std::uint16_t>(first), count,
+      F.Properties);
+  window->SetUpdatePeriod(updatePeriod);
+  window->SetTitle(name);
+  F.Windows.push_back(std::move(window));
+  // Last: a handler may release the engine, which is idle here.
+  Fire(OnWindowsChange, *this);
+}
+
+TMBUTransferWindow* TMBUConnection::Windows(int index) const {
+  if (index < 0 || index >= WindowCount()) return nullptr;
+  return F.Windows[static_cast<std::size_t>(index)].get();
+}
+
+bool TMBUConnection::SetTiming(int requestPeriodMs, int timeOutMs) {
+  const bool paused = F.Paused;
+  F.Paused = true;
+  if (!F.Idle || F.Closing) {
+    F.Paused = paused;
+    return false;
+  }
+  F.Timer.reset();
+  F.RequestPeriod = requestPeriodMs;
+  F.TimeOut = std::max(timeOutMs, 0);
+  F.Paused = paused;
+  StartTimer();
+  return true;
+}
+
+// ---- Timer and cycle -------------------------------------------------------
+
+void TMBUConnection::StartTimer() {
+  if (F.Closing) return;
+  if (F.RequestPeriod <= 0) {
+    F.Timer.reset();
+    return;
+  }
+  if (!F.Timer) F.Timer = FTimers->CreateTimer();
+  F.Timer->Stop();
+  FTimerTag = 1;
+  F.Timer->Start(kTick, [this] { Tick(); });
+}
+
+void TMBUConnection::Tick() {
+  if (--FTimerTag > 0) return;
+  FTimerTag = F.RequestPeriod / static_cast<int>(kTick.count());
+  if (!F.Closing) {
+    Cycle();
+  } else if (F.Idle) {
+    // Frees the timer that is calling us; nothing may follow.
+    F.Closing = false;
+    delete this;
+  }
+}
+
+void TMBUConnection::Cycle() {
+  if (F.Paused || F.Windows.empty() || !F.Idle || F.Closing) return;
+  TIdleScope busy(F.Idle);
+
+  TModBusClient& client = *F.Client;
+  client.UnitID = static_cast<std::uint8_t>(F.UnitID & 0xFF);
+  client.BaseRegister = F.RegisterOffset;
+  HookClient();
+  client.TimeOut = static_cast<std::uint32_t>(F.TimeOut);
+
+  if (F.WritePending) {
+    const auto target = FindWriteTarget(F.Windows);
+    F.WritePending = target.has_value();
+    if (target) {
+      WritePhase(target->Window, target->Register, target->Value);
+      return;
+    }
+  }
+  ReadPhase();
+}
+
+bool TMBUConnection::FinishRequest(bool succeeded) {
+  TMBUOperation& op = F.Operation;
+  if (!succeeded && op.EndTime != 0) return false;
+  op.EndTime = Now();
+  op.TimedOut =
+      !succeeded || op.EndTime - op.StartTime > MsToDateTime(F.TimeOut);
+  op.Success = !op.TimedOut;
+  if (op.Success) {
+    op.FuncMismatch = false;
+    op.TIDMismatch = false;
+    op.TransportError = false;
+  }
+  return true;
+}
+
+void TMBUConnection::WritePhase(std::size_t windowIndex, std::uint16_t reg,
+                                std::uint16_t value) {
+  ResetOperation(kWriteFunction, reg, value);
+  F.Operation.NotConnected = !Connected();
+  // Without a link the mark stays and the write is tried again next cycle.
+  if (F.Operation.NotConnected) return;
+
+  Fire(OnWriteRequest, *this,
+       F.WriteMultiple ? kWriteMultipleFunction : kWriteFunction, reg, value);
+  F.Operation.StartTime = Now();
+  TMBUTransferWindow& window = *F.Windows[windowIndex];
+  window.ClearWriteMark(reg);
+
+  bool succeeded = false;
+  try {
+    if (F.WriteMultiple) {
+      const std::array<std::uint16_t, 1> values{value};
+      succeeded = F.Client->WriteRegisters(reg, values);
+    } else {
+      succeeded = F.Client->WriteRegister(reg, value);
+    }
+  } catch (const ETcpError& error) {
+    TransportFailure(error.Number(), error.what());
+  } catch (...) {
+    // Counted as a time-out below.
+  }
+  if (F.Closing) return;
+
+  // A failure announced by a client event has already fired OnError.
+  if (!FinishRequest(succeeded)) return;
+  if (F.Operation.Success) {
+    window.StoreValue(reg, value, Now());
+    Fire(OnWritten, *this, reg, value);
+  } else {
+    Fire(OnError, *this);
+  }
+}
+
+void TMBUConnection::ReadPhase() {
+  const auto range = SelectReadRange(F.Windows, Now(), F.ReadSizeMax);
+  if (!range) return;
+  const std::uint16_t count = range->Count();
+  ResetOperation(kReadFunction, range->Lo, count);
+  F.Operation.NotConnected = !Connected();
+  if (F.Operation.NotConnected) return;
+
+  Fire(OnReadRequest, *this, kReadFunction, range->Lo, count);
+  F.Operation.StartTime = Now();
+  TMBUTransferWindow& window = *F.Windows[range->Window];
+  for (std::uint32_t reg = range->Lo; reg <= range->Hi; ++reg)
+    window.MarkRequested(static_cast<std::uint16_t>(reg),
+                         F.Operation.StartTime);
+
+  FReadValues.assign(count, 0);
+  bool succeeded = false;
+  try {
+    succeeded = F.Client->ReadHoldingRegisters(range->Lo, count, FReadValues);
+  } catch (const ETcpError& error) {
+    TransportFailure(error.Number(), error.what());
+  } catch (...) {
+    // Counted as a time-out below.
+  }
+  if (F.Closing) return;
+
+  if (!FinishRequest(succeeded)) return;
+  if (F.Operation.Success) {
+    const TDateTime now = Now();
+    for (std::uint16_t j = 0; j < count; ++j)
+      window.StoreValue(static_cast<std::uint16_t>(range->Lo + j),
+                        FReadValues[j], now);
+    Fire(OnRead, *this, range->Lo, range->Hi,
+         std::span<const std::uint16_t>(FReadValues));
+  } else {
+    Fire(OnError, *this);
+  }
+}
+
+// ---- Failure handlers ------------------------------------------------------
+
+void TMBUConnection::TransportFailure(int number, const std::string& message) {
+  TMBUOperation& op = F.Operation;
+  op.EndTime = Now();
+  op.Success = false;
+  op.NotConnected = !Connected();
+  op.TransportError = true;
+  op.TransportErrorCode = number;
+  op.TransportErrorText = number != 0 ? message : std::string{};
+  if (!F.Closing) Fire(OnError, *this);
+}
+
+void TMBUConnection::ConnectFailure() {
+  TMBUOperation& op = F.Operation;
+  op.EndTime = Now();
+  op.TimedOut = false;
+  op.Success = false;
+  op.FuncMismatch = false;
+  op.TIDMismatch = false;
+  op.TransportError = false;
+  op.OtherError = true;
+  Fire(OnError, *this);
+}
+
+void TMBUConnection::ResponseError(std::uint8_t functionCode,
+                                   std::uint8_t errorCode) {
+  TMBUOperation& op = F.Operation;
+  op.EndTime = Now();
+  op.Success = false;
+  op.FunctionCode = functionCode;
+  op.ModbusError = errorCode;
+  op.NotConnected = !Connected();
+  Fire(OnError, *this);
+}
+
+void TMBUConnection::ResponseMismatch(std::uint8_t requestFunctionCode) {
+  TMBUOperation& op = F.Operation;
+  op.EndTime = Now();
+  op.Success = false;
+  op.FunctionCode = requestFunctionCode;
+  op.FuncMismatch = true;
+  op.NotConnected = !Connected();
+  Fire(OnError, *this);
+}
+
+void TMBUConnection::TransactionMismatch() {
+  TMBUOperation& op = F.Operation;
+  op.EndTime = Now();
+  op.Success = false;
+  op.TIDMismatch = true;
+  op.NotConnected = !Connected();
+  Fire(OnError, *this);
+}
+
+void TMBUConnection::TimeOutError() {
+  TMBUOperation& op = F.Operation;
+  op.EndTime = Now();
+  op.TimedOut = true;
+  op.Success = false;
+  op.FuncMismatch = false;
+  op.TIDMismatch = false;
+  op.TransportError = false;
+  Fire(OnError, *this);
+}
+
+}  // namespace zq::engine
