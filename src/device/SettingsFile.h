@@ -1,0 +1,43 @@
+#pragma once
+// The settings file "Velqua.ini" beside the program: the whole configuration
+// with the current device in its MBUNIT section. Read once at start-up; the
+// window section and the rest are written separately (the rest only by the
+// first running instance).
+
+#include <string>
+#include <string_view>
+
+#include "VelquaSettings.h"
+
+namespace zq {
+
+inline constexpr std::string_view kSettingsFileName = "Velqua.ini";
+
+// The directory of the program's executable, without a trailing "/".
+[[nodiscard]] const std::string& AppDir();
+
+[[nodiscard]] std::string SettingsFilePath(std::string_view Dir);
+// AppDir/MBUnitsDir and AppDir/LogsDir ("AppDir/" when the name is empty).
+[[nodiscard]] std::string MBUnitsPath(std::string_view Dir, const TVelquaSettings& S);
+[[nodiscard]] std::string LogsPath(std::string_view Dir, const TVelquaSettings& S);
+
+// Every field from the file by its read rule; a missing file, section or key
+// gives the defaults, a malformed value its default, silently. Creates
+// nothing. Throws TIniFileError only when the file exists but is unreadable.
+void ReadSettingsFile(TVelquaSettings& S, const std::string& FileName);
+
+// Start-up: ReadSettingsFile of Dir's settings file, then the device-file and
+// log directories are created (an existing one is fine).
+void LoadSettings(TVelquaSettings& S, std::string_view Dir);
+void LoadSettings();  // AppSettings from AppDir()
+
+// Every section but MWINDOW; other keys of the file stay. Throws
+// TIniFileError ("Unable to write to <file>"), the old file left intact.
+void SaveSettings(const TVelquaSettings& S, const std::string& FileName);
+void SaveSettings();
+
+// The MWINDOW section only.
+void SaveWindowSettings(const TVelquaSettings& S, const std::string& FileName);
+void SaveWindowSettings();
+
+}  // namespace zq
