@@ -4,9 +4,8 @@
 #include <vector>
 
 #include "DeviceFile.h"
+#include "BuiltInTexts.h"
 #include "TempDir.h"
-#include "i18n/builtin_tables.h"
-#include "i18n/loc_group_data.h"
 
 namespace zq {
 namespace {
@@ -35,9 +34,7 @@ const std::string kQuestionEn =
 class OpenMBUnitFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    i18n::RegisterTextGroups(i18n::LocApplication);
-    i18n::LoadBuiltInLanguages(i18n::LocApplication);
-    i18n::LocApplication.SetLanguage(i18n::kLocEnglish);
+    test::UseBuiltInTexts(i18n::kLocEnglish);
     before.MBUTitle = "Before";
     before.MBUID = 3;
     s = before;

@@ -1,0 +1,28 @@
+#pragma once
+// The lines that describe a device to the user: the settings dialog's device
+// summary and the device editor's group and register lines. Texts are the
+// localizer's in its current language; register numbers include the offset.
+
+#include <array>
+#include <string>
+
+#include "VelquaSettings.h"
+
+namespace zq {
+
+// The unit texts of the four period units (ms, s, min, h).
+[[nodiscard]] std::string PeriodUnitText(int Unit);
+
+// Title, offset, request size limit, group count and register range, without
+// leading blanks: "Modbus Unit", "Registers offset: 0", ...
+[[nodiscard]] std::array<std::string, 5> MBUnitSummaryLines(const TVelquaSettings& S);
+// The same as the settings dialog shows it: each line after a line break and
+// two blanks, and an empty line after the title.
+[[nodiscard]] std::string MBUnitSummaryText(const TVelquaSettings& S);
+
+// "1 - 10  Boiler, update period 5 s"
+[[nodiscard]] std::string MBURHGroupLine(const TVelquaSettings& S, const TMBURHGroup& G);
+// "6 - Temperature"
+[[nodiscard]] std::string MBURHPropsLine(const TVelquaSettings& S, const TMBURHProps& P);
+
+}  // namespace zq
