@@ -122,14 +122,16 @@ TIniFile TIniFile::FromBytes(std::string_view Bytes, std::string FileName) {
 
 void TIniFile::Parse(std::string_view Bytes) {
   const std::string text = DecodeFileText(Bytes);
+  // CR LF, LF and a lone CR all end a line, so no value ever holds a line
+  // break (values written are kept to one line the same way).
   std::size_t start = 0;
   while (start < text.size()) {
-    auto end = text.find('\n', start);
+    auto end = text.find_first_of("\r\n", start);
     if (end == std::string::npos) end = text.size();
-    std::string_view line(text.data() + start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    Lines_.emplace_back(line);
+    Lines_.emplace_back(text.data() + start, end - start);
     start = end + 1;
+    if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n')
+      ++start;
   }
   TSection* current = nullptr;
   for (auto it = Lines_.begin(); it != Lines_.end(); ++it) {

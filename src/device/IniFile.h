@@ -7,7 +7,7 @@
 // was. UpdateFile() writes the file through a temporary file renamed over the
 // old one, so a failed or interrupted write never leaves half a file.
 //
-// Reading accepts LF or CR LF line ends and UTF-8 with or without a byte
+// Reading accepts LF, CR LF or CR line ends and UTF-8 with or without a byte
 // order mark; text that is not valid UTF-8 is taken as Windows-1251, the code
 // page of files written by the original Windows program. Writing produces
 // UTF-8 with CR LF line ends.

@@ -125,32 +125,35 @@ std::string LogsPath(std::string_view Dir, const TVelquaSettings& S) {
 }
 
 void ReadSettingsFile(TVelquaSettings& S, const std::string& FileName) {
-  const TIniFile ini(FileName);
-  const TVelquaSettings& d = DefaultSettings;
-  S.MWWidth = ReadAnyInteger(ini, kMWindow, "WIDTH", d.MWWidth);
-  S.MWHeight = ReadAnyInteger(ini, kMWindow, "HEIGHT", d.MWHeight);
-  S.MWLeft = ReadAnyInteger(ini, kMWindow, "LEFT", d.MWLeft);
-  S.MWTop = ReadAnyInteger(ini, kMWindow, "TOP", d.MWTop);
-  S.MWState = ReadAnyInteger(ini, kMWindow, "STATE", d.MWState);
-  for (std::size_t n = 0; n < S.MWColWidth.size(); ++n)
-    S.MWColWidth[n] = ReadAnyInteger(ini, kMWindow, ColWidthKey(n + 1), d.MWColWidth[n]);
+  ReadSettings(S, TIniFile(FileName));
+}
 
-  const std::string ip = ini.ReadString(kMBTcp, "IP", "");
+void ReadSettings(TVelquaSettings& S, const TIniFile& Ini) {
+  const TVelquaSettings& d = DefaultSettings;
+  S.MWWidth = ReadAnyInteger(Ini, kMWindow, "WIDTH", d.MWWidth);
+  S.MWHeight = ReadAnyInteger(Ini, kMWindow, "HEIGHT", d.MWHeight);
+  S.MWLeft = ReadAnyInteger(Ini, kMWindow, "LEFT", d.MWLeft);
+  S.MWTop = ReadAnyInteger(Ini, kMWindow, "TOP", d.MWTop);
+  S.MWState = ReadAnyInteger(Ini, kMWindow, "STATE", d.MWState);
+  for (std::size_t n = 0; n < S.MWColWidth.size(); ++n)
+    S.MWColWidth[n] = ReadAnyInteger(Ini, kMWindow, ColWidthKey(n + 1), d.MWColWidth[n]);
+
+  const std::string ip = Ini.ReadString(kMBTcp, "IP", "");
   S.MBBIP = IsDottedIPv4(ip) ? ip : d.MBBIP;
-  S.MBBPort = static_cast<std::uint16_t>(ReadRange(ini, kMBTcp, "PORT", 1, 65535, d.MBBPort));
-  S.MBBTries = static_cast<std::uint8_t>(ReadRange(ini, kMBTcp, "TRIES", 0, 99, d.MBBTries));
+  S.MBBPort = static_cast<std::uint16_t>(ReadRange(Ini, kMBTcp, "PORT", 1, 65535, d.MBBPort));
+  S.MBBTries = static_cast<std::uint8_t>(ReadRange(Ini, kMBTcp, "TRIES", 0, 99, d.MBBTries));
 
   for (const auto& flag : kLogFlags)
-    S.*flag.Field = ReadFlag(ini, kMBLog, flag.Key, d.*flag.Field);
+    S.*flag.Field = ReadFlag(Ini, kMBLog, flag.Key, d.*flag.Field);
 
-  S.MBTUpdatePer = ReadMs(ini, kExchange, "UPDATEPERIOD", d.MBTUpdatePer);
-  S.MBTOut = ReadMs(ini, kExchange, "TIMEOUT", d.MBTOut);
+  S.MBTUpdatePer = ReadMs(Ini, kExchange, "UPDATEPERIOD", d.MBTUpdatePer);
+  S.MBTOut = ReadMs(Ini, kExchange, "TIMEOUT", d.MBTOut);
 
-  S.MBUnitsDir = ini.ReadString(kFiles, "MBUNITSDIR", d.MBUnitsDir);
-  S.LogsDir = ini.ReadString(kFiles, "LOGSDIR", d.LogsDir);
-  S.Language = static_cast<std::uint16_t>(ReadRange(ini, kView, "LANGUAGE", 1, 65534, d.Language));
+  S.MBUnitsDir = Ini.ReadString(kFiles, "MBUNITSDIR", d.MBUnitsDir);
+  S.LogsDir = Ini.ReadString(kFiles, "LOGSDIR", d.LogsDir);
+  S.Language = static_cast<std::uint16_t>(ReadRange(Ini, kView, "LANGUAGE", 1, 65534, d.Language));
 
-  ReadMBUnit(S, ini, "", kSettingsMBUnitVersion);
+  ReadMBUnit(S, Ini, "", kSettingsMBUnitVersion);
 }
 
 void LoadSettings(TVelquaSettings& S, std::string_view Dir) {

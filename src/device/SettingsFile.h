@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "IniFile.h"
 #include "VelquaSettings.h"
 
 namespace zq {
@@ -25,6 +26,8 @@ inline constexpr std::string_view kSettingsFileName = "Velqua.ini";
 // gives the defaults, a malformed value its default, silently. Creates
 // nothing. Throws TIniFileError only when the file exists but is unreadable.
 void ReadSettingsFile(TVelquaSettings& S, const std::string& FileName);
+// The same from a file already read.
+void ReadSettings(TVelquaSettings& S, const TIniFile& Ini);
 
 // Start-up: ReadSettingsFile of Dir's settings file, then the device-file and
 // log directories are created (an existing one is fine).

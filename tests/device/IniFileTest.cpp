@@ -37,6 +37,7 @@ TEST(IniFileRead, LineEndsAndEncodings) {
   const Case cases[] = {
       {"LF", "[U]\nTITLE=Насос\nX=1\n", "Насос"},
       {"CR LF", "[U]\r\nTITLE=Насос\r\nX=1\r\n", "Насос"},
+      {"CR", "[U]\rTITLE=Насос\rX=1", "Насос"},
       {"BOM", "\xEF\xBB\xBF[U]\r\nTITLE=Насос\r\nX=1", "Насос"},
       {"Windows-1251", "[U]\r\nTITLE=\xCD\xE0\xF1\xEE\xF1 \xB9" "1\r\nX=1\r\n", "Насос №1"},
   };
