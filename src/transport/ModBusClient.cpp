@@ -90,7 +90,7 @@ bool TModBusClient::WriteRegisters(std::uint16_t registerNumber, std::span<const
 
 int TModBusClient::WaitSliceMs(TDateTime now, TDateTime deadline, TDateTime probeTime) const {
     const int slice = ReadTimeout > 0 ? ReadTimeout : kWaitSliceMs;
-    return std::min({slice, MsUntil(now, deadline) + 1, MsUntil(now, probeTime) + 1});
+    return std::min({slice, MsUntil(now, deadline), MsUntil(now, probeTime)});
 }
 
 TModBusClient::TOutcome TModBusClient::TimedOut(const std::shared_ptr<bool>& alive) {

@@ -1,0 +1,84 @@
+#include "LoopbackServer.h"
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace zq::test {
+
+namespace {
+constexpr int kPollSliceMs = 5;
+}
+
+TLoopbackServer::TLoopbackServer() {
+    Listener_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof address;
+    if (Listener_ < 0 || bind(Listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(Listener_, 4) != 0 ||
+        getsockname(Listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        const std::string error = std::strerror(errno);
+        if (Listener_ >= 0)
+            close(Listener_);
+        throw std::runtime_error("test server: cannot listen on 127.0.0.1: " + error);
+    }
+    Port_ = ntohs(address.sin_port);
+}
+
+TLoopbackServer::~TLoopbackServer() {
+    Stop();
+    close(Listener_);
+}
+
+void TLoopbackServer::Start() { Thread_ = std::thread([this] { Loop(); }); }
+
+void TLoopbackServer::Stop() {
+    Stop_ = true;
+    if (Thread_.joinable())
+        Thread_.join();
+}
+
+void TLoopbackServer::SleepUnlessStopped(int ms) const {
+    for (int slept = 0; slept < ms && !Stop_; slept += 1)
+        usleep(1000);
+}
+
+void TLoopbackServer::Loop() {
+    int client = -1;
+    auto closeClient = [&] {
+        if (client >= 0) {
+            close(client);
+            client = -1;
+            OnClosed();
+        }
+    };
+    while (!Stop_) {
+        pollfd entries[2] = {{Listener_, POLLIN, 0}, {client, POLLIN, 0}};
+        if (poll(entries, client >= 0 ? 2 : 1, kPollSliceMs) <= 0)
+            continue;
+        if (entries[0].revents & POLLIN) {
+            const int accepted = accept4(Listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (accepted >= 0) {
+                closeClient();
+                client = accepted;
+                OnAccepted(client);
+                continue;
+            }
+        }
+        if (client >= 0 && (entries[1].revents & (POLLIN | POLLHUP | POLLERR)) && !OnReadable(client))
+            closeClient();
+    }
+    closeClient();
+}
+
+} // namespace zq::test

@@ -1,0 +1,365 @@
+// TModBusClient against a scripted peer on loopback.
+#include "ModBusClient.h"
+
+#include "FakeModbusServer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace zq {
+namespace {
+
+using namespace zq::test;
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using Clock = std::chrono::steady_clock;
+
+// Records the client's events as short texts, in order.
+class ModBusClientTest : public testing::Test {
+protected:
+    ModBusClientTest() {
+        Client.Host = "127.0.0.1";
+        Client.Port = Server.Port();
+        Client.AutoConnect = false;
+        Client.TimeOut = 3000;
+        Client.UnitID = 1;
+        Client.OnTimeOutWait = [this](TModBusClient&) { ++Waits; };
+        Client.OnTimeOutError = [this](TModBusClient&) { Events.push_back("timeout"); };
+        Client.OnResponseError = [this](std::uint8_t fc, std::uint8_t code, const TModBusResponseBuffer&) {
+            Events.push_back("error " + std::to_string(fc) + " " + std::to_string(code));
+        };
+        Client.OnResponseMismatch = [this](std::uint8_t fc, std::uint8_t got, const TModBusResponseBuffer&) {
+            Events.push_back("function " + std::to_string(fc) + " " + std::to_string(got));
+        };
+        Client.OnTransactionMismatch = [this](std::uint16_t tid, std::uint16_t got,
+                                              const TModBusResponseBuffer& buffer) {
+            Events.push_back("tid " + std::to_string(tid) + " " + std::to_string(got));
+            LastMismatchBuffer = buffer;
+        };
+    }
+
+    bool Read(std::uint16_t reg, std::uint16_t count) {
+        Values.assign(count, 0xEEEE);
+        return Client.ReadHoldingRegisters(reg, count, Values);
+    }
+
+    TFakeModbusServer Server;
+    TModBusClient Client;
+    int Waits = 0;
+    std::vector<std::string> Events;
+    std::vector<std::uint16_t> Values;
+    TModBusResponseBuffer LastMismatchBuffer{};
+};
+
+TFakeStep Answer(std::vector<std::uint16_t> values, int tidOffset = 0) {
+    return [=](const TBytes& request) { return Reply(ReadReply(request, values, tidOffset)); };
+}
+
+TEST_F(ModBusClientTest, ReadsRegistersWithTheWireAddressAndFirstTransactionId) {
+    Server.Then(Answer({10, 20, 0xFFFF}));
+    Client.BaseRegister = 1;
+    Client.Connect(1000);
+    ASSERT_TRUE(Read(101, 3));
+    EXPECT_THAT(Values, ElementsAre(10, 20, 0xFFFF));
+    EXPECT_THAT(Server.Requests(), ElementsAre(ElementsAreArray({0, 1, 0, 0, 0, 6, 1, 3, 0, 100, 0, 3})));
+    EXPECT_TRUE(Events.empty());
+    EXPECT_GE(Waits, 3); // around the connect and at least one pass of the wait
+}
+
+TEST_F(ModBusClientTest, SubtractsTheBaseRegisterModulo65536) {
+    struct TCase {
+        std::uint16_t Register, Base, Address;
+    };
+    const TCase cases[] = {{1, 1, 0}, {0, 1, 65535}, {40001, 40001, 0}, {5, 0, 5}};
+    Client.Connect(1000);
+    for (const TCase& c : cases) {
+        Server.Then([](const TBytes& request) { return Reply(WriteReply(request)); });
+        Client.BaseRegister = c.Base;
+        EXPECT_TRUE(Client.WriteRegister(c.Register, 7));
+        EXPECT_EQ(AddressOf(Server.Requests().back()), c.Address) << c.Register << " base " << c.Base;
+    }
+}
+
+TEST_F(ModBusClientTest, WritesWithFunctions6And16) {
+    Server.Then([](const TBytes& request) { return Reply(WriteReply(request)); });
+    Server.Then([](const TBytes& request) { return Reply(WriteReply(request)); });
+    Client.BaseRegister = 0;
+    Client.Connect(1000);
+    EXPECT_TRUE(Client.WriteRegister(9, 0xABCD));
+    const std::uint16_t values[] = {0x1234};
+    EXPECT_TRUE(Client.WriteRegisters(10, values));
+    EXPECT_THAT(Server.Requests(),
+                ElementsAre(ElementsAreArray({0, 1, 0, 0, 0, 6, 1, 6, 0, 9, 0xAB, 0xCD}),
+                            ElementsAreArray({0, 2, 0, 0, 0, 9, 1, 16, 0, 10, 0, 1, 2, 0x12, 0x34})));
+}
+
+// A gateway forwards serial bytes as they come: the reply must be joined by its MBAP Length.
+class PiecesTest : public ModBusClientTest, public testing::WithParamInterface<std::vector<std::size_t>> {};
+
+TEST_P(PiecesTest, JoinsAReplyThatArrivesInPieces) {
+    Server.Then([](const TBytes& request) { return InPieces(ReadReply(request, {1, 2, 3, 4}), GetParam(), 30); });
+    Client.Connect(1000);
+    ASSERT_TRUE(Read(1, 4));
+    EXPECT_THAT(Values, ElementsAre(1, 2, 3, 4));
+    EXPECT_TRUE(Events.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, PiecesTest,
+                         testing::Values(std::vector<std::size_t>{3}, std::vector<std::size_t>{6},
+                                         std::vector<std::size_t>{10}, std::vector<std::size_t>{2, 9},
+                                         std::vector<std::size_t>{6, 7}));
+
+TEST_F(ModBusClientTest, SkipsAStaleReplyInTheSameSegmentAsTheRightOne) {
+    Server.Then([](const TBytes& request) {
+        TBytes both = ReadReply(request, {99}, -1);
+        const TBytes right = ReadReply(request, {5});
+        both.insert(both.end(), right.begin(), right.end());
+        return Reply(both);
+    });
+    Client.Connect(1000);
+    ASSERT_TRUE(Read(1, 1));
+    EXPECT_THAT(Values, ElementsAre(5));
+    EXPECT_THAT(Events, ElementsAre("tid 1 0"));
+    EXPECT_EQ(LastMismatchBuffer[7], 3);
+    EXPECT_EQ(LastMismatchBuffer[10], 99);
+}
+
+TEST_F(ModBusClientTest, SkipsAStaleReplyThenAcceptsTheRightOneInALaterSegment) {
+    Server.Then([](const TBytes& request) {
+        return TFakeActions{Send(ReadReply(request, {99}, 5)), Pause(30), Send(ReadReply(request, {6}))};
+    });
+    Client.Connect(1000);
+    ASSERT_TRUE(Read(1, 1));
+    EXPECT_THAT(Values, ElementsAre(6));
+    EXPECT_THAT(Events, ElementsAre("tid 1 6"));
+}
+
+TEST_F(ModBusClientTest, JudgesAReplyThatCameAfterItsTimeOutAsStaleAtTheNextRequest) {
+    Server.Then([](const TBytes& request) {
+        return TFakeActions{Pause(400), Send(ReadReply(request, {1}))};
+    });
+    Server.Then(Answer({2}));
+    Client.Connect(1000);
+    Client.TimeOut = 150;
+    EXPECT_FALSE(Read(1, 1));
+    EXPECT_THAT(Events, ElementsAre("timeout"));
+    Client.TimeOut = 3000;
+    ASSERT_TRUE(Read(1, 1));
+    EXPECT_THAT(Values, ElementsAre(2));
+    EXPECT_THAT(Events, ElementsAre("timeout", "tid 2 1"));
+}
+
+TEST_F(ModBusClientTest, DropsEverythingBufferedOnAFrameThatCannotBeTrusted) {
+    // Protocol id 1 with the right transaction id, then (later) the right reply.
+    Server.Then([](const TBytes& request) {
+        TBytes bad = ReadReply(request, {7});
+        bad[3] = 1;
+        return TFakeActions{Send(bad), Pause(30), Send(ReadReply(request, {8}))};
+    });
+    Client.Connect(1000);
+    ASSERT_TRUE(Read(1, 1));
+    EXPECT_THAT(Values, ElementsAre(8));
+    EXPECT_TRUE(Events.empty());
+}
+
+TEST_F(ModBusClientTest, IgnoresAReplyWithProtocolOneAndTimesOut) {
+    Server.Then([](const TBytes& request) {
+        TBytes bad = ReadReply(request, {7});
+        bad[3] = 1;
+        return Reply(bad);
+    });
+    Client.Connect(1000);
+    Client.TimeOut = 200;
+    EXPECT_FALSE(Read(1, 1));
+    EXPECT_THAT(Events, ElementsAre("timeout"));
+}
+
+TEST_F(ModBusClientTest, ReportsAnExceptionReply) {
+    Server.Then([](const TBytes& request) { return Reply(ExceptionReply(request, 2)); });
+    Client.Connect(1000);
+    EXPECT_FALSE(Read(1, 2));
+    EXPECT_THAT(Events, ElementsAre("error 3 2"));
+    EXPECT_THAT(Values, ElementsAre(0, 0)) << "the scratch array is copied back also on failure";
+}
+
+TEST_F(ModBusClientTest, ReportsAnotherFunctionCode) {
+    Server.Then([](const TBytes& request) { return Reply(ReplyTo(request, {4, 2, 0, 1})); });
+    Client.Connect(1000);
+    EXPECT_FALSE(Read(1, 1));
+    EXPECT_THAT(Events, ElementsAre("function 3 4"));
+}
+
+TEST_F(ModBusClientTest, TimesOutOnASilentDeviceWhileFiringOnTimeOutWait) {
+    Client.Connect(1000);
+    Client.TimeOut = 300;
+    Waits = 0;
+    const auto start = Clock::now();
+    EXPECT_FALSE(Read(1, 1));
+    const auto elapsed = Clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(300));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(2000));
+    EXPECT_THAT(Events, ElementsAre("timeout"));
+    EXPECT_GE(Waits, 10);
+}
+
+TEST_F(ModBusClientTest, PeerClosingDuringAReadRaisesNumber2) {
+    Server.Then(TFakeActions{CloseConnection()});
+    Client.Connect(1000);
+    try {
+        Read(1, 1);
+        FAIL() << "no exception";
+    } catch (const ETcpError& error) {
+        EXPECT_EQ(error.Number(), 2);
+    }
+    EXPECT_FALSE(Client.Connected());
+    EXPECT_TRUE(Events.empty());
+}
+
+TEST_F(ModBusClientTest, ConnectRefusedRaisesNumber28WithTheSystemMessage) {
+    // A bound socket that does not listen: connecting to it is refused.
+    const int idle = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(idle, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(getsockname(idle, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    Client.Port = ntohs(address.sin_port);
+    try {
+        Client.Connect(1000);
+        FAIL() << "no exception";
+    } catch (const ETcpError& error) {
+        EXPECT_EQ(error.Number(), 28);
+        EXPECT_STREQ(error.what(), "Connection refused");
+    }
+    close(idle);
+    EXPECT_FALSE(Client.Connected());
+}
+
+TEST_F(ModBusClientTest, ConnectingTwiceRaisesNumber16) {
+    Client.Connect(1000);
+    try {
+        Client.Connect(1000);
+        FAIL() << "no exception";
+    } catch (const ETcpError& error) {
+        EXPECT_EQ(error.Number(), 16);
+    }
+    EXPECT_TRUE(Client.Connected());
+}
+
+TEST_F(ModBusClientTest, AutoConnectConnectsReadsAndDisconnects) {
+    Server.Then(Answer({42}));
+    Client.AutoConnect = true;
+    Client.ConnectTimeOut = 1000;
+    ASSERT_TRUE(Read(1, 1));
+    EXPECT_THAT(Values, ElementsAre(42));
+    EXPECT_FALSE(Client.Connected());
+    EXPECT_EQ(Server.Accepted(), 1);
+    EXPECT_TRUE(Server.WaitForNoConnection());
+}
+
+TEST_F(ModBusClientTest, WithoutAutoConnectARequestOnNoConnectionRaises) {
+    EXPECT_THROW(Read(1, 1), ETcpError);
+    EXPECT_TRUE(Server.Requests().empty());
+    EXPECT_EQ(Server.Accepted(), 0);
+}
+
+TEST_F(ModBusClientTest, TransactionIdsStartAt1AfterEachConnectAndWrapTo0) {
+    // TimeOut 0: each request is sent and given up at once, so the ids run fast.
+    Client.Connect(1000);
+    Client.TimeOut = 0;
+    Client.OnTimeOutError = nullptr;
+    constexpr std::size_t count = 65537;
+    for (std::size_t i = 0; i < count; ++i)
+        Client.WriteRegister(1, 0);
+    ASSERT_TRUE(Server.WaitForRequests(count, std::chrono::seconds(60)));
+    const auto requests = Server.Requests();
+    EXPECT_EQ(TransactionIdOf(requests[0]), 1);
+    EXPECT_EQ(TransactionIdOf(requests[65534]), 65535);
+    EXPECT_EQ(TransactionIdOf(requests[65535]), 0);
+    EXPECT_EQ(TransactionIdOf(requests[65536]), 1);
+
+    Client.Disconnect();
+    ASSERT_TRUE(Server.WaitForNoConnection());
+    Client.Connect(1000);
+    Client.WriteRegister(1, 0);
+    ASSERT_TRUE(Server.WaitForRequests(count + 1));
+    EXPECT_EQ(TransactionIdOf(Server.Requests().back()), 1);
+}
+
+TEST_F(ModBusClientTest, VersionStaysOnePointZero) {
+    Client.SetVersion("2.5");
+    EXPECT_EQ(Client.Version(), "1.0");
+}
+
+TEST_F(ModBusClientTest, BeingDestroyedEndsTheWaitAsATimeOut) {
+    Client.Connect(1000);
+    Client.OnTimeOutWait = [](TModBusClient& sender) { sender.Destroying(); };
+    const auto start = Clock::now();
+    EXPECT_FALSE(Read(1, 1));
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_THAT(Events, ElementsAre("timeout"));
+}
+
+TEST(ModBusClientLifetimeTest, AnOwnerMayFreeTheClientFromOnTimeOutWait) {
+    TFakeModbusServer server;
+    auto client = std::make_unique<TModBusClient>();
+    client->Host = "127.0.0.1";
+    client->Port = server.Port();
+    client->AutoConnect = true;
+    int timeOuts = 0;
+    client->OnTimeOutError = [&](TModBusClient&) { ++timeOuts; };
+    int waits = 0;
+    client->OnTimeOutWait = [&](TModBusClient&) {
+        if (++waits == 3) // past the connect, inside the wait for the reply
+            client.reset();
+    };
+    std::vector<std::uint16_t> values(1);
+    EXPECT_FALSE(client->ReadHoldingRegisters(1, 1, values));
+    EXPECT_EQ(client, nullptr);
+    EXPECT_EQ(timeOuts, 0);
+    EXPECT_TRUE(server.WaitForNoConnection());
+}
+
+// A clock that can be moved forward, for the probe sent after 2^20 ms of waiting.
+class TSteppedClock final : public IClock {
+public:
+    TDateTime Now() const override { return zq::Now() + Offset; }
+    TDateTime Offset = 0;
+};
+
+TEST(ModBusClientProbeTest, SendsTheHeaderOnlyProbeAfterALongWait) {
+    TFakeModbusServer server;
+    TSteppedClock clock;
+    TModBusClient client(clock);
+    client.Host = "127.0.0.1";
+    client.Port = server.Port();
+    client.AutoConnect = false;
+    client.TimeOut = 0xFFFFFFFF;
+    server.Then(Silence());
+    // The reply to the request comes in answer to the probe.
+    server.Then([&server](const TBytes&) { return Reply(ReadReply(server.Requests().front(), {77})); });
+    client.Connect(1000);
+    // From the first pass of the wait on, the clock is 2^20 ms and a second later.
+    client.OnTimeOutWait = [&](TModBusClient&) { clock.Offset = MsToDateTime(1048576.0 + 1000.0); };
+    std::vector<std::uint16_t> values(1);
+    // The reply is taken before the offset is read again, so the wait ends here.
+    ASSERT_TRUE(client.ReadHoldingRegisters(1, 1, values));
+    EXPECT_THAT(values, ElementsAre(77));
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_THAT(requests[1], ElementsAreArray({0, 1, 0, 0, 0, 1, 0}));
+}
+
+} // namespace
+} // namespace zq

@@ -1,0 +1,188 @@
+#include "ModbusFrame.h"
+#include "ModbusUtils.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zq {
+namespace {
+
+using testing::ElementsAreArray;
+using TBytes = std::vector<std::uint8_t>;
+
+TBytes Bytes(const TModBusFrame& frame) { return TBytes(frame.View().begin(), frame.View().end()); }
+
+TEST(ModbusUtilsTest, SwapsAndCopiesBigEndianWords) {
+    EXPECT_EQ(ModbusUtils::Swap(0x1234), 0x3412);
+    const std::uint16_t words[] = {0x0102, 0xA0FF, 0x0000};
+    std::uint8_t bytes[6] = {};
+    ModbusUtils::HostToBigEndian(words, 3, bytes);
+    EXPECT_THAT(bytes, ElementsAreArray({0x01, 0x02, 0xA0, 0xFF, 0x00, 0x00}));
+    std::uint16_t back[3] = {};
+    ModbusUtils::BigEndianToHost(bytes, 3, back);
+    EXPECT_THAT(back, ElementsAreArray(words));
+}
+
+struct TBuildCase {
+    std::string Name;
+    std::uint16_t Tid;
+    std::uint8_t Unit;
+    TModBusFunction Function;
+    std::uint16_t Address;
+    std::vector<std::uint16_t> Values;
+    TBytes Expected;
+};
+
+class BuildRequestTest : public testing::TestWithParam<TBuildCase> {};
+
+TEST_P(BuildRequestTest, PutsTheFieldsBigEndian) {
+    const TBuildCase& c = GetParam();
+    EXPECT_THAT(Bytes(BuildRequest(c.Tid, c.Unit, c.Function, c.Address, c.Values)), ElementsAreArray(c.Expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, BuildRequestTest,
+    testing::Values(
+        TBuildCase{"Read10", 1, 255, TModBusFunction::ReadHoldingRegisters, 0, std::vector<std::uint16_t>(10),
+                   {0, 1, 0, 0, 0, 6, 255, 3, 0, 0, 0, 10}},
+        TBuildCase{"Read200IsSentAs125", 2, 1, TModBusFunction::ReadHoldingRegisters, 0x0102,
+                   std::vector<std::uint16_t>(200), {0, 2, 0, 0, 0, 6, 1, 3, 1, 2, 0, 125}},
+        TBuildCase{"WriteSingle", 0x1234, 1, TModBusFunction::WriteSingleRegister, 0xFFFF, {0xABCD},
+                   {0x12, 0x34, 0, 0, 0, 6, 1, 6, 0xFF, 0xFF, 0xAB, 0xCD}},
+        TBuildCase{"WriteMultipleOne", 5, 1, TModBusFunction::WriteMultipleRegisters, 16, {0x1234},
+                   {0, 5, 0, 0, 0, 9, 1, 16, 0, 16, 0, 1, 2, 0x12, 0x34}},
+        TBuildCase{"WriteMultipleTwo", 0, 7, TModBusFunction::WriteMultipleRegisters, 1, {1, 0xFFFE},
+                   {0, 0, 0, 0, 0, 11, 7, 16, 0, 1, 0, 2, 4, 0, 1, 0xFF, 0xFE}}),
+    [](const auto& info) { return info.param.Name; });
+
+TEST(BuildRequestTest, RefusesWritesWithoutFittingValues) {
+    const std::vector<std::uint16_t> none, tooMany(124);
+    EXPECT_THROW(BuildRequest(1, 1, TModBusFunction::WriteSingleRegister, 0, none), std::invalid_argument);
+    EXPECT_THROW(BuildRequest(1, 1, TModBusFunction::WriteMultipleRegisters, 0, none), std::invalid_argument);
+    EXPECT_THROW(BuildRequest(1, 1, TModBusFunction::WriteMultipleRegisters, 0, tooMany), std::invalid_argument);
+    EXPECT_EQ(BuildRequest(1, 1, TModBusFunction::WriteMultipleRegisters, 0, std::vector<std::uint16_t>(123)).Size,
+              13u + 246u);
+}
+
+TEST(BuildProbeTest, IsTheHeaderWithLengthOneAndUnitZero) {
+    const auto request = BuildRequest(0xBEEF, 17, TModBusFunction::ReadHoldingRegisters, 3,
+                                      std::vector<std::uint16_t>(2));
+    EXPECT_THAT(Bytes(BuildProbe(request)), ElementsAreArray({0xBE, 0xEF, 0, 0, 0, 1, 0}));
+}
+
+struct TCutCase {
+    std::string Name;
+    TBytes Received;
+    TFrameCut Kind;
+    std::size_t Size;
+};
+
+class CutFrameTest : public testing::TestWithParam<TCutCase> {};
+
+TEST_P(CutFrameTest, FramesByTheMbapLength) {
+    const TCutCase& c = GetParam();
+    const TFrameCutResult result = CutFrame(c.Received);
+    EXPECT_EQ(result.Kind, c.Kind);
+    if (c.Kind != TFrameCut::NeedMore) {
+        EXPECT_EQ(result.Size, c.Size);
+    }
+}
+
+TBytes WithTail(TBytes head, std::size_t total) {
+    head.resize(total, 0x55);
+    return head;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stream, CutFrameTest,
+    testing::Values(TCutCase{"Nothing", {}, TFrameCut::NeedMore, 0},
+                    TCutCase{"FiveBytes", {0, 1, 0, 0, 0}, TFrameCut::NeedMore, 0},
+                    TCutCase{"HeaderOnly", {0, 1, 0, 0, 0, 6}, TFrameCut::NeedMore, 0},
+                    TCutCase{"OneShort", WithTail({0, 1, 0, 0, 0, 6}, 11), TFrameCut::NeedMore, 0},
+                    TCutCase{"Whole", WithTail({0, 1, 0, 0, 0, 6}, 12), TFrameCut::Frame, 12},
+                    TCutCase{"WholeAndMore", WithTail({0, 1, 0, 0, 0, 6}, 15), TFrameCut::Frame, 12},
+                    TCutCase{"LengthZero", {0, 1, 0, 0, 0, 0, 9}, TFrameCut::Frame, 6},
+                    TCutCase{"LargestFits", WithTail({0, 1, 0, 0, 1, 7}, 269), TFrameCut::Frame, 269},
+                    TCutCase{"TooLong", {0, 1, 0, 0, 1, 8, 1}, TFrameCut::Garbage, 7},
+                    TCutCase{"ProtocolNotZero", WithTail({0, 1, 0, 1, 0, 6}, 12), TFrameCut::Garbage, 12}),
+    [](const auto& info) { return info.param.Name; });
+
+struct TJudgeCase {
+    std::string Name;
+    TBytes Frame;
+    std::uint8_t Function;
+    TReplyVerdict Verdict;
+    int Detail; // error code, response function or response tid
+    std::vector<std::uint16_t> Values; // after a function 3 judgement into 4 zeroed words
+};
+
+class JudgeReplyTest : public testing::TestWithParam<TJudgeCase> {};
+
+constexpr std::uint16_t kTid = 0x0107;
+
+TEST_P(JudgeReplyTest, DecidesAsTheClientActs) {
+    const TJudgeCase& c = GetParam();
+    std::vector<std::uint16_t> values(4, 0);
+    const TReplyJudgement result = JudgeReply(c.Frame, kTid, c.Function, values);
+    EXPECT_EQ(result.Verdict, c.Verdict);
+    switch (c.Verdict) {
+    case TReplyVerdict::Dropped:
+    case TReplyVerdict::Success:
+        break;
+    case TReplyVerdict::TransactionMismatch:
+        EXPECT_EQ(result.ResponseTid, c.Detail);
+        break;
+    case TReplyVerdict::ResponseError:
+        EXPECT_EQ(result.ErrorCode, c.Detail);
+        break;
+    case TReplyVerdict::ResponseMismatch:
+        EXPECT_EQ(result.ResponseFunction, c.Detail);
+        break;
+    }
+    EXPECT_THAT(values, ElementsAreArray(c.Values));
+}
+
+// A frame with the request's transaction id, the given unit and PDU.
+TBytes Reply(std::uint8_t unit, TBytes pdu, std::uint16_t tid = kTid) {
+    TBytes frame{static_cast<std::uint8_t>(tid >> 8), static_cast<std::uint8_t>(tid), 0, 0,
+                 static_cast<std::uint8_t>((pdu.size() + 1) >> 8), static_cast<std::uint8_t>(pdu.size() + 1), unit};
+    frame.insert(frame.end(), pdu.begin(), pdu.end());
+    return frame;
+}
+
+const std::vector<std::uint16_t> kZero(4, 0);
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, JudgeReplyTest,
+    testing::Values(
+        TJudgeCase{"UnderSixBytes", {0x01, 0x07, 0, 0, 0}, 3, TReplyVerdict::Dropped, 0, kZero},
+        TJudgeCase{"ProtocolOne", {0x01, 0x07, 0, 1, 0, 5, 1, 3, 2, 0, 9}, 3, TReplyVerdict::Dropped, 0, kZero},
+        TJudgeCase{"StaleTid", Reply(1, {3, 2, 0, 9}, 0x0106), 3, TReplyVerdict::TransactionMismatch, 0x0106, kZero},
+        TJudgeCase{"SixBytes", {0x01, 0x07, 0, 0, 0, 0}, 3, TReplyVerdict::ResponseError, 5, kZero},
+        TJudgeCase{"SevenBytesUnitZero", Reply(0, {}), 3, TReplyVerdict::ResponseError, 4, kZero},
+        TJudgeCase{"SevenBytes", Reply(1, {}), 3, TReplyVerdict::ResponseError, 5, kZero},
+        TJudgeCase{"EightBytesUnitZero", Reply(0, {3}), 3, TReplyVerdict::ResponseError, 4, kZero},
+        TJudgeCase{"EightBytesSameFunction", Reply(1, {3}), 3, TReplyVerdict::ResponseError, 5, kZero},
+        TJudgeCase{"EightBytesOtherFunction", Reply(1, {0x83}), 3, TReplyVerdict::ResponseError, 4, kZero},
+        TJudgeCase{"Exception2", Reply(1, {0x83, 2}), 3, TReplyVerdict::ResponseError, 2, kZero},
+        TJudgeCase{"GatewayException11", Reply(0, {0x90, 11}), 16, TReplyVerdict::ResponseError, 11, kZero},
+        TJudgeCase{"OtherFunction", Reply(1, {4, 2, 0, 1}), 3, TReplyVerdict::ResponseMismatch, 4, kZero},
+        TJudgeCase{"ReadFour", Reply(1, {3, 8, 0, 1, 0, 2, 0xFF, 0xFF, 0x80, 0}), 3, TReplyVerdict::Success, 0,
+                   {1, 2, 0xFFFF, 0x8000}},
+        TJudgeCase{"ByteCountTenForFour",
+                   Reply(1, {3, 20, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8, 0, 9, 0, 10}), 3,
+                   TReplyVerdict::Success, 0, {1, 2, 3, 4}},
+        TJudgeCase{"CarriesTwoOfFour", Reply(1, {3, 4, 0, 1, 0, 2}), 3, TReplyVerdict::Success, 0, {1, 2, 0, 0}},
+        TJudgeCase{"ByteCountBeyondFrame", Reply(1, {3, 252, 0, 1, 0, 2, 0, 3}), 3, TReplyVerdict::Success, 0,
+                   {1, 2, 3, 0}},
+        TJudgeCase{"OddTrailingByte", Reply(1, {3, 4, 0, 1, 0}), 3, TReplyVerdict::Success, 0, {1, 0, 0, 0}},
+        TJudgeCase{"WriteEchoDiffers", Reply(1, {6, 0, 9, 0x12, 0x34}), 6, TReplyVerdict::Success, 0, kZero},
+        TJudgeCase{"WriteMultipleEcho", Reply(1, {16, 0, 9, 0, 1}), 16, TReplyVerdict::Success, 0, kZero}),
+    [](const auto& info) { return info.param.Name; });
+
+} // namespace
+} // namespace zq
