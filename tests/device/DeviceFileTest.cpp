@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "GroupRanges.h"
 #include "RegisterLists.h"
 #include "TempDir.h"
 
@@ -14,13 +15,8 @@ namespace {
 
 using test::ReadBytes;
 using test::WriteBytes;
-using Ranges = std::vector<std::pair<int, int>>;
-
-Ranges GroupRanges(const TVelquaSettings& s) {
-  Ranges r;
-  for (const auto& g : s.MBURHGroups) r.emplace_back(g.Lo, g.Hi);
-  return r;
-}
+using test::GroupRanges;
+using test::Ranges;
 
 TVelquaSettings SampleDevice() {
   TVelquaSettings s;

@@ -6,16 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "GroupRanges.h"
+
 namespace zq {
 namespace {
 
-using Ranges = std::vector<std::pair<int, int>>;
-
-Ranges GroupRanges(const TVelquaSettings& s) {
-  Ranges r;
-  for (const auto& g : s.MBURHGroups) r.emplace_back(g.Lo, g.Hi);
-  return r;
-}
+using test::GroupRanges;
+using test::Ranges;
 
 std::vector<int> Addrs(const TVelquaSettings& s) {
   std::vector<int> r;
