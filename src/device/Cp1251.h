@@ -32,4 +32,4 @@ std::optional<std::vector<char32_t>> DecodeUtf8(std::string_view Text);
 
 bool IsValidUtf8(std::string_view Text);
 
-}  // namespace zq
+} // namespace zq

@@ -30,20 +30,19 @@ void ReadMBUnit(TVelquaSettings& S, const TIniFile& Ini, std::string_view Defaul
 // The two questions OpenMBUnitFile may put to the user (message boxes in the
 // program, a script in tests, stderr in the command-line client).
 class IMBUFilePrompt {
- public:
-  virtual ~IMBUFilePrompt() = default;
-  // A warning with an OK button.
-  virtual void ShowWarning(const std::string& Caption, const std::string& Text) = 0;
-  // A question with Yes and No buttons; true for Yes.
-  virtual bool AskYesNo(const std::string& Caption, const std::string& Text) = 0;
+public:
+    virtual ~IMBUFilePrompt() = default;
+    // A warning with an OK button.
+    virtual void ShowWarning(const std::string& Caption, const std::string& Text) = 0;
+    // A question with Yes and No buttons; true for Yes.
+    virtual bool AskYesNo(const std::string& Caption, const std::string& Text) = 0;
 };
 
 // Checks the header (a foreign type is refused with a warning, a foreign
 // version is read only after the user agrees) and reads the device into S.
 // True when the device was read. Throws TIniFileError when the file cannot
 // be read at all.
-[[nodiscard]] bool OpenMBUnitFile(const std::string& FileName, TVelquaSettings& S,
-                                  IMBUFilePrompt& Prompt);
+[[nodiscard]] bool OpenMBUnitFile(const std::string& FileName, TVelquaSettings& S, IMBUFilePrompt& Prompt);
 
 // Writes the header and the device into FileName, updating an existing file
 // in place. Throws TIniFileError ("Unable to write to <file>").
@@ -53,4 +52,4 @@ void SaveMBUnitFile(const std::string& FileName, const TVelquaSettings& S);
 // directory and without the last dot and what follows ("" without a dot).
 [[nodiscard]] std::string DefaultTitleOfFile(std::string_view FileName);
 
-}  // namespace zq
+} // namespace zq

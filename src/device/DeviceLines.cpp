@@ -11,65 +11,67 @@ namespace zq {
 namespace {
 
 std::string Text(std::string_view Group, std::string_view Key) {
-  return i18n::LocText(Group, Key);
+    return i18n::LocText(Group, Key);
 }
 
 std::string Shown(const TVelquaSettings& S, std::uint16_t Stored) {
-  return std::to_string(Stored + S.MBURHOffset);
+    return std::to_string(Stored + S.MBURHOffset);
 }
 
-}  // namespace
+} // namespace
 
 std::string PeriodUnitText(int Unit) {
-  static constexpr std::array<std::string_view, 4> kKeys = {"TUMS", "TUSEC", "TUMIN", "TUHOUR"};
-  if (Unit < 0 || Unit > 3) return {};
-  return Text("SETMBU", kKeys[static_cast<std::size_t>(Unit)]);
+    static constexpr std::array<std::string_view, 4> kKeys = {"TUMS", "TUSEC", "TUMIN", "TUHOUR"};
+    if (Unit < 0 || Unit > 3)
+        return {};
+    return Text("SETMBU", kKeys[static_cast<std::size_t>(Unit)]);
 }
 
 std::array<std::string, 5> MBUnitSummaryLines(const TVelquaSettings& S) {
-  std::string range = "-";
-  if (!S.MBURHGroups.empty()) {
-    std::uint16_t lo = 65535;
-    std::uint16_t hi = 0;
-    for (const auto& g : S.MBURHGroups) {
-      lo = std::min(lo, g.Lo);
-      hi = std::max(hi, g.Hi);
+    std::string range = "-";
+    if (!S.MBURHGroups.empty()) {
+        std::uint16_t lo = 65535;
+        std::uint16_t hi = 0;
+        for (const auto& g : S.MBURHGroups) {
+            lo = std::min(lo, g.Lo);
+            hi = std::max(hi, g.Hi);
+        }
+        range = std::to_string(lo) + "-" + std::to_string(hi);
     }
-    range = std::to_string(lo) + "-" + std::to_string(hi);
-  }
-  const std::string upTo = S.MBURHReadSizeMax == 1 ? "" : Text("SETTINGS", "CMUPTO") + " ";
-  return {
-      S.MBUTitle,
-      Text("SETTINGS", "CMOFFSET") + ": " + std::to_string(S.MBURHOffset),
-      Text("SETTINGS", "CMRSMX") + ": " + upTo + std::to_string(S.MBURHReadSizeMax),
-      Text("SETTINGS", "CMGROUPS") + ": " + std::to_string(S.MBURHGroups.size()),
-      Text("SETTINGS", "CMRANGE") + ": " + range,
-  };
+    const std::string upTo = S.MBURHReadSizeMax == 1 ? "" : Text("SETTINGS", "CMUPTO") + " ";
+    return {
+        S.MBUTitle,
+        Text("SETTINGS", "CMOFFSET") + ": " + std::to_string(S.MBURHOffset),
+        Text("SETTINGS", "CMRSMX") + ": " + upTo + std::to_string(S.MBURHReadSizeMax),
+        Text("SETTINGS", "CMGROUPS") + ": " + std::to_string(S.MBURHGroups.size()),
+        Text("SETTINGS", "CMRANGE") + ": " + range,
+    };
 }
 
 std::string MBUnitSummaryText(const TVelquaSettings& S) {
-  const auto lines = MBUnitSummaryLines(S);
-  std::string text = "\r\n  " + lines[0] + "\r\n\n";
-  for (std::size_t i = 1; i < lines.size(); ++i) text += (i == 1 ? "  " : "\r\n  ") + lines[i];
-  return text;
+    const auto lines = MBUnitSummaryLines(S);
+    std::string text = "\r\n  " + lines[0] + "\r\n\n";
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        text += (i == 1 ? "  " : "\r\n  ") + lines[i];
+    return text;
 }
 
 std::string MBURHGroupLine(const TVelquaSettings& S, const TMBURHGroup& G) {
-  std::string line = Shown(S, G.Lo);
-  if (G.Hi > G.Lo) line += " - " + Shown(S, G.Hi);
-  if (const std::string_view name = TrimBlanks(G.Name); !name.empty()) {
-    line += "  ";
-    line += name;
-  }
-  std::int32_t count = G.UpdatePer;
-  const int unit = SplitPeriod(count);
-  line += ", " + Text("SETMBU", "CMUPDPER") + " " + std::to_string(count) + " " +
-          PeriodUnitText(unit);
-  return line;
+    std::string line = Shown(S, G.Lo);
+    if (G.Hi > G.Lo)
+        line += " - " + Shown(S, G.Hi);
+    if (const std::string_view name = TrimBlanks(G.Name); !name.empty()) {
+        line += "  ";
+        line += name;
+    }
+    std::int32_t count = G.UpdatePer;
+    const int unit = SplitPeriod(count);
+    line += ", " + Text("SETMBU", "CMUPDPER") + " " + std::to_string(count) + " " + PeriodUnitText(unit);
+    return line;
 }
 
 std::string MBURHPropsLine(const TVelquaSettings& S, const TMBURHProps& P) {
-  return Shown(S, P.Addr) + " - " + P.Name;
+    return Shown(S, P.Addr) + " - " + P.Name;
 }
 
-}  // namespace zq
+} // namespace zq

@@ -25,4 +25,4 @@ namespace zq {
 // "6 - Temperature"
 [[nodiscard]] std::string MBURHPropsLine(const TVelquaSettings& S, const TMBURHProps& P);
 
-}  // namespace zq
+} // namespace zq

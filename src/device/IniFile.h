@@ -24,64 +24,64 @@ namespace zq {
 
 // "Unable to write to <file>" or "Unable to read <file>".
 class TIniFileError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+public:
+    using std::runtime_error::runtime_error;
 };
 
 class TIniFile {
- public:
-  // Reads FileName. Throws TIniFileError when the file exists but cannot be
-  // read.
-  explicit TIniFile(std::string FileName);
-  // The key index points into the line list, so a copy would point into the
-  // wrong list; moving keeps the list nodes and so the index.
-  TIniFile(const TIniFile&) = delete;
-  TIniFile& operator=(const TIniFile&) = delete;
-  TIniFile(TIniFile&&) = default;
-  TIniFile& operator=(TIniFile&&) = default;
+public:
+    // Reads FileName. Throws TIniFileError when the file exists but cannot be
+    // read.
+    explicit TIniFile(std::string FileName);
+    // The key index points into the line list, so a copy would point into the
+    // wrong list; moving keeps the list nodes and so the index.
+    TIniFile(const TIniFile&) = delete;
+    TIniFile& operator=(const TIniFile&) = delete;
+    TIniFile(TIniFile&&) = default;
+    TIniFile& operator=(TIniFile&&) = default;
 
-  // An INI file held in memory only, from the raw bytes of a file.
-  [[nodiscard]] static TIniFile FromBytes(std::string_view Bytes, std::string FileName = {});
+    // An INI file held in memory only, from the raw bytes of a file.
+    [[nodiscard]] static TIniFile FromBytes(std::string_view Bytes, std::string FileName = {});
 
-  [[nodiscard]] const std::string& FileName() const { return FileName_; }
+    [[nodiscard]] const std::string& FileName() const { return FileName_; }
 
-  // The value of Key in Section with surrounding blanks removed; Default when
-  // the section or key is missing. A present key with no value gives "".
-  [[nodiscard]] std::string ReadString(std::string_view Section, std::string_view Key,
-                                       std::string_view Default) const;
-  [[nodiscard]] bool KeyExists(std::string_view Section, std::string_view Key) const;
+    // The value of Key in Section with surrounding blanks removed; Default when
+    // the section or key is missing. A present key with no value gives "".
+    [[nodiscard]] std::string ReadString(std::string_view Section, std::string_view Key,
+                                         std::string_view Default) const;
+    [[nodiscard]] bool KeyExists(std::string_view Section, std::string_view Key) const;
 
-  // Line breaks in Value become blanks: a value is one line of the file.
-  void WriteString(std::string_view Section, std::string_view Key, std::string_view Value);
-  void WriteInteger(std::string_view Section, std::string_view Key, std::int64_t Value);
+    // Line breaks in Value become blanks: a value is one line of the file.
+    void WriteString(std::string_view Section, std::string_view Key, std::string_view Value);
+    void WriteInteger(std::string_view Section, std::string_view Key, std::int64_t Value);
 
-  // Writes the file when anything was written since it was read. Throws
-  // TIniFileError ("Unable to write to <file>") and leaves the old file as
-  // it was on any failure.
-  void UpdateFile();
+    // Writes the file when anything was written since it was read. Throws
+    // TIniFileError ("Unable to write to <file>") and leaves the old file as
+    // it was on any failure.
+    void UpdateFile();
 
-  // The file as UpdateFile() would write it.
-  [[nodiscard]] std::string Bytes() const;
+    // The file as UpdateFile() would write it.
+    [[nodiscard]] std::string Bytes() const;
 
- private:
-  TIniFile() = default;
-  using TLines = std::list<std::string>;
-  struct TSection {
-    TLines::iterator Header;
-    TLines::iterator LastKey;  // the header when there is no key yet
-    std::unordered_map<std::string, TLines::iterator> Keys;  // upper-case key
-  };
+private:
+    TIniFile() = default;
+    using TLines = std::list<std::string>;
+    struct TSection {
+        TLines::iterator Header;
+        TLines::iterator LastKey;                               // the header when there is no key yet
+        std::unordered_map<std::string, TLines::iterator> Keys; // upper-case key
+    };
 
-  void Parse(std::string_view Bytes);
-  void IndexLine(TLines::iterator Line, TSection* Current);
-  [[nodiscard]] const TSection* FindSection(std::string_view Section) const;
-  TSection& SectionForWrite(std::string_view Section);
+    void Parse(std::string_view Bytes);
+    void IndexLine(TLines::iterator Line, TSection* Current);
+    [[nodiscard]] const TSection* FindSection(std::string_view Section) const;
+    TSection& SectionForWrite(std::string_view Section);
 
-  std::string FileName_;
-  TLines Lines_;
-  std::vector<TSection> Sections_;
-  std::unordered_map<std::string, std::size_t> SectionIndex_;  // upper-case name
-  bool Modified_ = false;
+    std::string FileName_;
+    TLines Lines_;
+    std::vector<TSection> Sections_;
+    std::unordered_map<std::string, std::size_t> SectionIndex_; // upper-case name
+    bool Modified_ = false;
 };
 
-}  // namespace zq
+} // namespace zq

@@ -43,4 +43,4 @@ namespace zq {
 // Text without leading and trailing blanks and control characters.
 [[nodiscard]] std::string_view TrimBlanks(std::string_view Text);
 
-}  // namespace zq
+} // namespace zq

@@ -19,4 +19,4 @@ inline constexpr std::int32_t kPeriodMaxMs = 86400000;
 // count in that unit and the unit index is returned.
 int SplitPeriod(std::int32_t& Ms);
 
-}  // namespace zq
+} // namespace zq

@@ -15,9 +15,8 @@ namespace zq {
 // existing index replaces that group, which moves to its sorted place.
 // UnitText is a period unit index "0".."3"; EnText a yes/no text.
 [[nodiscard]] bool SetMBURHGroup(TVelquaSettings& S, int Index, std::string_view LoText,
-                                 std::string_view HiText, std::string_view PerText,
-                                 std::string_view UnitText, std::string_view EnText,
-                                 std::string_view NameText);
+                                 std::string_view HiText, std::string_view PerText, std::string_view UnitText,
+                                 std::string_view EnText, std::string_view NameText);
 
 // Stores one register's properties, as SetMBURHGroup does for groups. MinText
 // and MaxText are the kind's full range as decimal text.
@@ -35,4 +34,4 @@ namespace zq {
 // read as 0) is applied but reported false.
 [[nodiscard]] bool SetMBURHOffset(TVelquaSettings& S, std::string_view Text);
 
-}  // namespace zq
+} // namespace zq

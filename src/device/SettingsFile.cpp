@@ -25,8 +25,8 @@ constexpr std::string_view kView = "VIEW";
 
 // The log flags in file order, with their keys.
 struct TLogFlag {
-  std::string_view Key;
-  bool TVelquaSettings::*Field;
+    std::string_view Key;
+    bool TVelquaSettings::*Field;
 };
 constexpr std::array<TLogFlag, 11> kLogFlags = {{
     {"ERRORS", &TVelquaSettings::LogErr},
@@ -42,157 +42,173 @@ constexpr std::array<TLogFlag, 11> kLogFlags = {{
     {"CLEARONCONNECTION", &TVelquaSettings::LogClearOnCon},
 }};
 
-std::string ColWidthKey(std::size_t N) { return "COLWIDTH" + std::to_string(N); }
+std::string ColWidthKey(std::size_t N) {
+    return "COLWIDTH" + std::to_string(N);
+}
 
 std::int32_t ReadAnyInteger(const TIniFile& Ini, std::string_view Section, std::string_view Key,
                             std::int32_t Default) {
-  return ParseInteger(Ini.ReadString(Section, Key, "")).value_or(Default);
+    return ParseInteger(Ini.ReadString(Section, Key, "")).value_or(Default);
 }
 
-std::int64_t ReadRange(const TIniFile& Ini, std::string_view Section, std::string_view Key,
-                       std::int64_t Lo, std::int64_t Hi, std::int64_t Default) {
-  return IntInRangeDef(Ini.ReadString(Section, Key, ""), Lo, Hi, Default);
+std::int64_t ReadRange(const TIniFile& Ini, std::string_view Section, std::string_view Key, std::int64_t Lo,
+                       std::int64_t Hi, std::int64_t Default) {
+    return IntInRangeDef(Ini.ReadString(Section, Key, ""), Lo, Hi, Default);
 }
 
 bool ReadFlag(const TIniFile& Ini, std::string_view Section, std::string_view Key, bool Default) {
-  const std::string v = Ini.ReadString(Section, Key, "");
-  if (v.empty()) return Default;
-  const std::string u = UpperAscii(v);
-  return u == "TRUE" || u == "1";
+    const std::string v = Ini.ReadString(Section, Key, "");
+    if (v.empty())
+        return Default;
+    const std::string u = UpperAscii(v);
+    return u == "TRUE" || u == "1";
 }
 
 std::int32_t ReadMs(const TIniFile& Ini, std::string_view Section, std::string_view Key,
                     std::int32_t Default) {
-  std::string v = Ini.ReadString(Section, Key, "");
-  (void)NormalizePeriod(v, 0, Default);
-  return ParseInteger(v).value_or(Default);
+    std::string v = Ini.ReadString(Section, Key, "");
+    (void)NormalizePeriod(v, 0, Default);
+    return ParseInteger(v).value_or(Default);
 }
 
 // Four dot-separated parts, each a decimal number 0..255 (any number of
 // digits, leading zeros included).
 bool IsDottedIPv4(std::string_view Text) {
-  int parts = 0;
-  std::size_t start = 0;
-  for (;;) {
-    const auto dot = Text.find('.', start);
-    const std::string_view part =
-        Text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
-    if (part.empty()) return false;
-    std::int64_t value = 0;
-    for (char c : part) {
-      if (c < '0' || c > '9') return false;
-      value = value * 10 + (c - '0');
-      if (value > 255) return false;
+    int parts = 0;
+    std::size_t start = 0;
+    for (;;) {
+        const auto dot = Text.find('.', start);
+        const std::string_view part =
+            Text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        if (part.empty())
+            return false;
+        std::int64_t value = 0;
+        for (char c : part) {
+            if (c < '0' || c > '9')
+                return false;
+            value = value * 10 + (c - '0');
+            if (value > 255)
+                return false;
+        }
+        ++parts;
+        if (dot == std::string_view::npos)
+            break;
+        start = dot + 1;
     }
-    ++parts;
-    if (dot == std::string_view::npos) break;
-    start = dot + 1;
-  }
-  return parts == 4;
+    return parts == 4;
 }
 
 void CreateDirectory(const std::string& Path) {
-  // Failure, an existing directory included, is of no consequence here: a
-  // missing directory shows up when a file is saved into it.
-  (void)::mkdir(Path.c_str(), 0777);
+    // Failure, an existing directory included, is of no consequence here: a
+    // missing directory shows up when a file is saved into it.
+    (void)::mkdir(Path.c_str(), 0777);
 }
 
-}  // namespace
+} // namespace
 
 const std::string& AppDir() {
-  static const std::string dir = [] {
-    std::vector<char> buffer(4096);
-    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    if (n <= 0) return std::string(".");
-    std::string path(buffer.data(), static_cast<std::size_t>(n));
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return std::string(".");
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-  }();
-  return dir;
+    static const std::string dir = [] {
+        std::vector<char> buffer(4096);
+        const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+        if (n <= 0)
+            return std::string(".");
+        std::string path(buffer.data(), static_cast<std::size_t>(n));
+        const auto slash = path.find_last_of('/');
+        if (slash == std::string::npos)
+            return std::string(".");
+        return slash == 0 ? std::string("/") : path.substr(0, slash);
+    }();
+    return dir;
 }
 
 std::string SettingsFilePath(std::string_view Dir) {
-  return std::string(Dir) + "/" + std::string(kSettingsFileName);
+    return std::string(Dir) + "/" + std::string(kSettingsFileName);
 }
 
 std::string MBUnitsPath(std::string_view Dir, const TVelquaSettings& S) {
-  return std::string(Dir) + "/" + S.MBUnitsDir;
+    return std::string(Dir) + "/" + S.MBUnitsDir;
 }
 
 std::string LogsPath(std::string_view Dir, const TVelquaSettings& S) {
-  return std::string(Dir) + "/" + S.LogsDir;
+    return std::string(Dir) + "/" + S.LogsDir;
 }
 
 void ReadSettingsFile(TVelquaSettings& S, const std::string& FileName) {
-  ReadSettings(S, TIniFile(FileName));
+    ReadSettings(S, TIniFile(FileName));
 }
 
 void ReadSettings(TVelquaSettings& S, const TIniFile& Ini) {
-  const TVelquaSettings& d = DefaultSettings;
-  S.MWWidth = ReadAnyInteger(Ini, kMWindow, "WIDTH", d.MWWidth);
-  S.MWHeight = ReadAnyInteger(Ini, kMWindow, "HEIGHT", d.MWHeight);
-  S.MWLeft = ReadAnyInteger(Ini, kMWindow, "LEFT", d.MWLeft);
-  S.MWTop = ReadAnyInteger(Ini, kMWindow, "TOP", d.MWTop);
-  S.MWState = ReadAnyInteger(Ini, kMWindow, "STATE", d.MWState);
-  for (std::size_t n = 0; n < S.MWColWidth.size(); ++n)
-    S.MWColWidth[n] = ReadAnyInteger(Ini, kMWindow, ColWidthKey(n + 1), d.MWColWidth[n]);
+    const TVelquaSettings& d = DefaultSettings;
+    S.MWWidth = ReadAnyInteger(Ini, kMWindow, "WIDTH", d.MWWidth);
+    S.MWHeight = ReadAnyInteger(Ini, kMWindow, "HEIGHT", d.MWHeight);
+    S.MWLeft = ReadAnyInteger(Ini, kMWindow, "LEFT", d.MWLeft);
+    S.MWTop = ReadAnyInteger(Ini, kMWindow, "TOP", d.MWTop);
+    S.MWState = ReadAnyInteger(Ini, kMWindow, "STATE", d.MWState);
+    for (std::size_t n = 0; n < S.MWColWidth.size(); ++n)
+        S.MWColWidth[n] = ReadAnyInteger(Ini, kMWindow, ColWidthKey(n + 1), d.MWColWidth[n]);
 
-  const std::string ip = Ini.ReadString(kMBTcp, "IP", "");
-  S.MBBIP = IsDottedIPv4(ip) ? ip : d.MBBIP;
-  S.MBBPort = static_cast<std::uint16_t>(ReadRange(Ini, kMBTcp, "PORT", 1, 65535, d.MBBPort));
-  S.MBBTries = static_cast<std::uint8_t>(ReadRange(Ini, kMBTcp, "TRIES", 0, 99, d.MBBTries));
+    const std::string ip = Ini.ReadString(kMBTcp, "IP", "");
+    S.MBBIP = IsDottedIPv4(ip) ? ip : d.MBBIP;
+    S.MBBPort = static_cast<std::uint16_t>(ReadRange(Ini, kMBTcp, "PORT", 1, 65535, d.MBBPort));
+    S.MBBTries = static_cast<std::uint8_t>(ReadRange(Ini, kMBTcp, "TRIES", 0, 99, d.MBBTries));
 
-  for (const auto& flag : kLogFlags)
-    S.*flag.Field = ReadFlag(Ini, kMBLog, flag.Key, d.*flag.Field);
+    for (const auto& flag : kLogFlags)
+        S.*flag.Field = ReadFlag(Ini, kMBLog, flag.Key, d.*flag.Field);
 
-  S.MBTUpdatePer = ReadMs(Ini, kExchange, "UPDATEPERIOD", d.MBTUpdatePer);
-  S.MBTOut = ReadMs(Ini, kExchange, "TIMEOUT", d.MBTOut);
+    S.MBTUpdatePer = ReadMs(Ini, kExchange, "UPDATEPERIOD", d.MBTUpdatePer);
+    S.MBTOut = ReadMs(Ini, kExchange, "TIMEOUT", d.MBTOut);
 
-  S.MBUnitsDir = Ini.ReadString(kFiles, "MBUNITSDIR", d.MBUnitsDir);
-  S.LogsDir = Ini.ReadString(kFiles, "LOGSDIR", d.LogsDir);
-  S.Language = static_cast<std::uint16_t>(ReadRange(Ini, kView, "LANGUAGE", 1, 65534, d.Language));
+    S.MBUnitsDir = Ini.ReadString(kFiles, "MBUNITSDIR", d.MBUnitsDir);
+    S.LogsDir = Ini.ReadString(kFiles, "LOGSDIR", d.LogsDir);
+    S.Language = static_cast<std::uint16_t>(ReadRange(Ini, kView, "LANGUAGE", 1, 65534, d.Language));
 
-  ReadMBUnit(S, Ini, "", kSettingsMBUnitVersion);
+    ReadMBUnit(S, Ini, "", kSettingsMBUnitVersion);
 }
 
 void LoadSettings(TVelquaSettings& S, std::string_view Dir) {
-  ReadSettingsFile(S, SettingsFilePath(Dir));
-  CreateDirectory(MBUnitsPath(Dir, S));
-  CreateDirectory(LogsPath(Dir, S));
+    ReadSettingsFile(S, SettingsFilePath(Dir));
+    CreateDirectory(MBUnitsPath(Dir, S));
+    CreateDirectory(LogsPath(Dir, S));
 }
 
-void LoadSettings() { LoadSettings(AppSettings, AppDir()); }
+void LoadSettings() {
+    LoadSettings(AppSettings, AppDir());
+}
 
 void SaveSettings(const TVelquaSettings& S, const std::string& FileName) {
-  TIniFile ini(FileName);
-  ini.WriteString(kMBTcp, "IP", S.MBBIP);
-  ini.WriteInteger(kMBTcp, "PORT", S.MBBPort);
-  ini.WriteInteger(kMBTcp, "TRIES", S.MBBTries);
-  ini.WriteInteger(kExchange, "UPDATEPERIOD", S.MBTUpdatePer);
-  ini.WriteInteger(kExchange, "TIMEOUT", S.MBTOut);
-  for (const auto& flag : kLogFlags) ini.WriteInteger(kMBLog, flag.Key, S.*flag.Field ? 1 : 0);
-  ini.WriteString(kFiles, "MBUNITSDIR", S.MBUnitsDir);
-  ini.WriteString(kFiles, "LOGSDIR", S.LogsDir);
-  ini.WriteInteger(kView, "LANGUAGE", S.Language);
-  WriteMBUnit(ini, S);
-  ini.UpdateFile();
+    TIniFile ini(FileName);
+    ini.WriteString(kMBTcp, "IP", S.MBBIP);
+    ini.WriteInteger(kMBTcp, "PORT", S.MBBPort);
+    ini.WriteInteger(kMBTcp, "TRIES", S.MBBTries);
+    ini.WriteInteger(kExchange, "UPDATEPERIOD", S.MBTUpdatePer);
+    ini.WriteInteger(kExchange, "TIMEOUT", S.MBTOut);
+    for (const auto& flag : kLogFlags)
+        ini.WriteInteger(kMBLog, flag.Key, S.*flag.Field ? 1 : 0);
+    ini.WriteString(kFiles, "MBUNITSDIR", S.MBUnitsDir);
+    ini.WriteString(kFiles, "LOGSDIR", S.LogsDir);
+    ini.WriteInteger(kView, "LANGUAGE", S.Language);
+    WriteMBUnit(ini, S);
+    ini.UpdateFile();
 }
 
-void SaveSettings() { SaveSettings(AppSettings, SettingsFilePath(AppDir())); }
+void SaveSettings() {
+    SaveSettings(AppSettings, SettingsFilePath(AppDir()));
+}
 
 void SaveWindowSettings(const TVelquaSettings& S, const std::string& FileName) {
-  TIniFile ini(FileName);
-  ini.WriteInteger(kMWindow, "WIDTH", S.MWWidth);
-  ini.WriteInteger(kMWindow, "HEIGHT", S.MWHeight);
-  ini.WriteInteger(kMWindow, "LEFT", S.MWLeft);
-  ini.WriteInteger(kMWindow, "TOP", S.MWTop);
-  ini.WriteInteger(kMWindow, "STATE", S.MWState);
-  for (std::size_t n = 0; n < S.MWColWidth.size(); ++n)
-    ini.WriteInteger(kMWindow, ColWidthKey(n + 1), S.MWColWidth[n]);
-  ini.UpdateFile();
+    TIniFile ini(FileName);
+    ini.WriteInteger(kMWindow, "WIDTH", S.MWWidth);
+    ini.WriteInteger(kMWindow, "HEIGHT", S.MWHeight);
+    ini.WriteInteger(kMWindow, "LEFT", S.MWLeft);
+    ini.WriteInteger(kMWindow, "TOP", S.MWTop);
+    ini.WriteInteger(kMWindow, "STATE", S.MWState);
+    for (std::size_t n = 0; n < S.MWColWidth.size(); ++n)
+        ini.WriteInteger(kMWindow, ColWidthKey(n + 1), S.MWColWidth[n]);
+    ini.UpdateFile();
 }
 
-void SaveWindowSettings() { SaveWindowSettings(AppSettings, SettingsFilePath(AppDir())); }
+void SaveWindowSettings() {
+    SaveWindowSettings(AppSettings, SettingsFilePath(AppDir()));
+}
 
-}  // namespace zq
+} // namespace zq

@@ -32,7 +32,7 @@ void ReadSettings(TVelquaSettings& S, const TIniFile& Ini);
 // Start-up: ReadSettingsFile of Dir's settings file, then the device-file and
 // log directories are created (an existing one is fine).
 void LoadSettings(TVelquaSettings& S, std::string_view Dir);
-void LoadSettings();  // AppSettings from AppDir()
+void LoadSettings(); // AppSettings from AppDir()
 
 // Every section but MWINDOW; other keys of the file stay. Throws
 // TIniFileError ("Unable to write to <file>"), the old file left intact.
@@ -43,4 +43,4 @@ void SaveSettings();
 void SaveWindowSettings(const TVelquaSettings& S, const std::string& FileName);
 void SaveWindowSettings();
 
-}  // namespace zq
+} // namespace zq

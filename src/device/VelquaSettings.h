@@ -14,74 +14,74 @@
 namespace zq {
 
 struct TMBURHGroup {
-  std::uint16_t Lo = 0;
-  std::uint16_t Hi = 0;           // inclusive
-  std::int32_t UpdatePer = 25;    // ms, 25..86,400,000
-  bool En = true;
-  std::string Name;               // kept exactly as entered
+    std::uint16_t Lo = 0;
+    std::uint16_t Hi = 0;        // inclusive
+    std::int32_t UpdatePer = 25; // ms, 25..86,400,000
+    bool En = true;
+    std::string Name; // kept exactly as entered
 
-  friend bool operator==(const TMBURHGroup&, const TMBURHGroup&) = default;
+    friend bool operator==(const TMBURHGroup&, const TMBURHGroup&) = default;
 };
 
 struct TMBURHProps {
-  std::uint16_t Addr = 0;
-  bool ReadOnly = false;
-  std::uint8_t ValType = 0;       // a value kind code, see ValueKinds.h
-  std::uint16_t ValMin = 0;       // 16-bit patterns, read as the kind reads them
-  std::uint16_t ValMax = 65535;
-  std::string Name;
+    std::uint16_t Addr = 0;
+    bool ReadOnly = false;
+    std::uint8_t ValType = 0; // a value kind code, see ValueKinds.h
+    std::uint16_t ValMin = 0; // 16-bit patterns, read as the kind reads them
+    std::uint16_t ValMax = 65535;
+    std::string Name;
 
-  friend bool operator==(const TMBURHProps&, const TMBURHProps&) = default;
+    friend bool operator==(const TMBURHProps&, const TMBURHProps&) = default;
 };
 
 // "Not set" for the window geometry fields.
 inline constexpr std::int32_t kMWNotSet = 2147483647;
 
 struct TVelquaSettings {
-  std::int32_t MWLeft = kMWNotSet;
-  std::int32_t MWTop = kMWNotSet;
-  std::int32_t MWWidth = kMWNotSet;
-  std::int32_t MWHeight = kMWNotSet;
-  std::int32_t MWState = kMWNotSet;   // 1 normal, 2 minimized, 3 maximized
-  // Column widths of the register grid; element 0 is the first column.
-  std::array<std::int32_t, 5> MWColWidth = {60, 250, 80, 80, 80};
-  std::string MBBIP = "192.168.1.100";
-  std::uint16_t MBBPort = 502;
-  std::uint8_t MBBTries = 3;
-  bool LogErr = true;
-  bool LogReq = false;
-  bool LogRep = true;
-  bool LogSpeed = true;
-  bool LogUID = false;
-  bool LogUNM = false;
-  bool LogReg = true;
-  bool LogVal = false;
-  bool LogShort = false;
-  bool LogAuto = false;
-  bool LogClearOnCon = true;
-  std::int32_t MBTUpdatePer = 100;
-  std::int32_t MBTOut = 3000;
-  std::string MBUTitle = "Modbus Unit";
-  std::uint8_t MBUID = 111;
-  std::uint16_t MBURHOffset = 0;
-  std::uint8_t MBURHReadSizeMax = 125;
-  bool MBURHWriteFN = false;          // false: function 6, true: function 16
-  std::vector<TMBURHGroup> MBURHGroups;   // sorted by Lo, no shared registers
-  std::vector<TMBURHProps> MBURHProps;    // sorted by Addr, unique Addr
-  std::string MBUnitsDir = "Devices";
-  std::string LogsDir = "Logs";
-  std::uint16_t Language = 45;
+    std::int32_t MWLeft = kMWNotSet;
+    std::int32_t MWTop = kMWNotSet;
+    std::int32_t MWWidth = kMWNotSet;
+    std::int32_t MWHeight = kMWNotSet;
+    std::int32_t MWState = kMWNotSet; // 1 normal, 2 minimized, 3 maximized
+    // Column widths of the register grid; element 0 is the first column.
+    std::array<std::int32_t, 5> MWColWidth = {60, 250, 80, 80, 80};
+    std::string MBBIP = "192.168.1.100";
+    std::uint16_t MBBPort = 502;
+    std::uint8_t MBBTries = 3;
+    bool LogErr = true;
+    bool LogReq = false;
+    bool LogRep = true;
+    bool LogSpeed = true;
+    bool LogUID = false;
+    bool LogUNM = false;
+    bool LogReg = true;
+    bool LogVal = false;
+    bool LogShort = false;
+    bool LogAuto = false;
+    bool LogClearOnCon = true;
+    std::int32_t MBTUpdatePer = 100;
+    std::int32_t MBTOut = 3000;
+    std::string MBUTitle = "Modbus Unit";
+    std::uint8_t MBUID = 111;
+    std::uint16_t MBURHOffset = 0;
+    std::uint8_t MBURHReadSizeMax = 125;
+    bool MBURHWriteFN = false;            // false: function 6, true: function 16
+    std::vector<TMBURHGroup> MBURHGroups; // sorted by Lo, no shared registers
+    std::vector<TMBURHProps> MBURHProps;  // sorted by Addr, unique Addr
+    std::string MBUnitsDir = "Devices";
+    std::string LogsDir = "Logs";
+    std::uint16_t Language = 45;
 
-  friend bool operator==(const TVelquaSettings&, const TVelquaSettings&) = default;
+    friend bool operator==(const TVelquaSettings&, const TVelquaSettings&) = default;
 };
 
 inline constexpr std::string_view kDefaultMBUTitle = "Modbus Unit";
 
 // The defaults; the three working records the program keeps for its whole run.
 extern const TVelquaSettings DefaultSettings;
-extern TVelquaSettings AppSettings;   // the application's configuration
-extern TVelquaSettings DlgSettings;   // the settings dialog's working copy
-extern TVelquaSettings MBUSettings;   // the device editor's working copy
+extern TVelquaSettings AppSettings; // the application's configuration
+extern TVelquaSettings DlgSettings; // the settings dialog's working copy
+extern TVelquaSettings MBUSettings; // the device editor's working copy
 
 // Copies the device part: title, offset, request size limit, write function,
 // groups and registers.
@@ -91,4 +91,4 @@ void CopyMBUnit(TVelquaSettings& Dest, const TVelquaSettings& Source);
 // part. Window fields and directory names stay as they are in Dest.
 void CopySettings(TVelquaSettings& Dest, const TVelquaSettings& Source);
 
-}  // namespace zq
+} // namespace zq

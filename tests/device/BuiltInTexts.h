@@ -8,9 +8,9 @@
 namespace zq::test {
 
 inline void UseBuiltInTexts(i18n::TLocCode Language) {
-  i18n::RegisterTextGroups(i18n::LocApplication);
-  i18n::LoadBuiltInLanguages(i18n::LocApplication);
-  i18n::LocApplication.SetLanguage(Language);
+    i18n::RegisterTextGroups(i18n::LocApplication);
+    i18n::LoadBuiltInLanguages(i18n::LocApplication);
+    i18n::LocApplication.SetLanguage(Language);
 }
 
-}  // namespace zq::test
+} // namespace zq::test

@@ -11,9 +11,10 @@ namespace zq::test {
 using Ranges = std::vector<std::pair<int, int>>;
 
 inline Ranges GroupRanges(const TVelquaSettings& S) {
-  Ranges r;
-  for (const auto& g : S.MBURHGroups) r.emplace_back(g.Lo, g.Hi);
-  return r;
+    Ranges r;
+    for (const auto& g : S.MBURHGroups)
+        r.emplace_back(g.Lo, g.Hi);
+    return r;
 }
 
-}  // namespace zq::test
+} // namespace zq::test

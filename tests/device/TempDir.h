@@ -13,37 +13,36 @@
 namespace zq::test {
 
 class TTempDir {
- public:
-  TTempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/zq_device_XXXXXX";
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    Path_ = pattern;
-  }
-  ~TTempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(Path_, ignored);
-  }
-  TTempDir(const TTempDir&) = delete;
-  TTempDir& operator=(const TTempDir&) = delete;
+public:
+    TTempDir() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/zq_device_XXXXXX";
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        Path_ = pattern;
+    }
+    ~TTempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(Path_, ignored);
+    }
+    TTempDir(const TTempDir&) = delete;
+    TTempDir& operator=(const TTempDir&) = delete;
 
-  [[nodiscard]] const std::string& Path() const { return Path_; }
-  [[nodiscard]] std::string File(std::string_view Name) const {
-    return Path_ + "/" + std::string(Name);
-  }
+    [[nodiscard]] const std::string& Path() const { return Path_; }
+    [[nodiscard]] std::string File(std::string_view Name) const { return Path_ + "/" + std::string(Name); }
 
- private:
-  std::string Path_;
+private:
+    std::string Path_;
 };
 
 inline void WriteBytes(const std::string& FileName, std::string_view Bytes) {
-  std::ofstream out(FileName, std::ios::binary | std::ios::trunc);
-  out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+    std::ofstream out(FileName, std::ios::binary | std::ios::trunc);
+    out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
 }
 
 inline std::string ReadBytes(const std::string& FileName) {
-  std::ifstream in(FileName, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ifstream in(FileName, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-}  // namespace zq::test
+} // namespace zq::test
