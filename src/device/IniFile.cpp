@@ -235,6 +235,10 @@ void TIniFile::UpdateFile() {
     if (!Modified_)
         return;
     const std::string failure = "Unable to write to " + FileName_;
+    // The rename would replace a write-protected file; refuse it as writing
+    // into it would be refused.
+    if (::access(FileName_.c_str(), F_OK) == 0 && ::access(FileName_.c_str(), W_OK) != 0)
+        throw TIniFileError(failure);
     std::string tempName = FileName_ + ".XXXXXX";
     const int fd = ::mkstemp(tempName.data());
     if (fd < 0)

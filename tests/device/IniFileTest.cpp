@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -147,6 +148,16 @@ TEST_F(IniFileWrite, FailedWriteRaisesAndLeavesOldFile) {
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path()))
         ++count;
     EXPECT_EQ(count, 1);
+}
+
+TEST_F(IniFileWrite, WriteProtectedFileIsNotReplaced) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    WriteBytes(file, "[S]\r\nK=old\r\n");
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    TIniFile ini(file);
+    ini.WriteString("S", "K", "new");
+    EXPECT_THROW(ini.UpdateFile(), TIniFileError);
+    EXPECT_EQ(ReadBytes(file), "[S]\r\nK=old\r\n");
 }
 
 TEST_F(IniFileWrite, MissingDirectoryRaises) {
