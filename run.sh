@@ -1,8 +1,110 @@
 #!/usr/bin/env bash
-# Builds and starts the program on its built-in demo.
+# Builds and starts the program on its built-in demo: the device simulator
+# plays a converter with the demo device (demo/Demo.dmu) on 127.0.0.1:1502,
+# and the program starts with a settings file of its own that points there.
+# Until the program's windows exist, the command-line client reads the demo
+# device instead. The simulator is stopped when this script ends.
+#
+#   ./run.sh               build, then run the demo
+#   ZQ_DEMO_PORT=15020 ./run.sh   use another port for the simulator
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
-"$root/scripts/deps.sh"
-"$root/scripts/build.sh"
 build=${ZQ_BUILD_DIR:-$root/build}
-exec "$build/tools/cli/zq485cl-cli" --help
+port=${ZQ_DEMO_PORT:-1502}
+demo=$root/demo/Demo.dmu
+
+sim=$build/tools/sim/zq485cl-sim
+cli=$build/tools/cli/zq485cl-cli
+app=$build/src/app/zq485cl
+
+"$root/scripts/deps.sh"
+# A tree that does not build completely still shows what did build.
+if ! "$root/scripts/build.sh"; then
+  echo "run.sh: the build failed; showing what was built" >&2
+fi
+
+say() { printf '\n== %s\n' "$*"; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zq485cl-demo.XXXXXX")
+sim_pid=
+cleanup() {
+  if [[ -n $sim_pid ]]; then
+    kill "$sim_pid" 2>/dev/null || true
+    wait "$sim_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+if [[ ! -x $sim ]]; then
+  say "The device simulator is not built ($sim); nothing to connect to."
+  if [[ -x $cli ]]; then "$cli" --help; fi
+  exit 1
+fi
+
+# Starts the simulator in the background; its lines go to sim.log.
+start_simulator() {
+  "$sim" --listen "127.0.0.1:$port" --device "$demo" >"$work/sim.log" 2>&1 &
+  sim_pid=$!
+  for _ in $(seq 50); do
+    if grep -q "listening on" "$work/sim.log"; then return 0; fi
+    if ! kill -0 "$sim_pid" 2>/dev/null; then break; fi
+    sleep 0.1
+  done
+  cat "$work/sim.log" >&2
+  sim_pid=
+  echo "run.sh: the device simulator did not start (another one on port $port? try ZQ_DEMO_PORT=...)" >&2
+  exit 1
+}
+
+# The program reads Velqua.ini beside its own executable, so the demo runs a
+# copy of it in a directory of its own: a settings file the user already has
+# beside the real program is never read or written.
+run_program() {
+  local dir=$work/program
+  mkdir -p "$dir/Devices"
+  cp "$app" "$dir/"
+  cp "$demo" "$dir/Devices/"
+  {
+    printf '[MBTCP]\r\nIP=127.0.0.1\r\nPORT=%s\r\nTRIES=3\r\n' "$port"
+    printf '[MBTCPEXCHANGE]\r\nUPDATEPERIOD=100\r\nTIMEOUT=3000\r\n'
+    # The device section of the settings file has the device file's form.
+    sed -n '/^\[MBUNIT\]/,/^\[/{/^\[/!p;/^\[MBUNIT\]/p}' "$demo"
+  } >"$dir/Velqua.ini"
+  say "Starting the program on the demo device (simulator on 127.0.0.1:$port)"
+  "$dir/$(basename "$app")"
+}
+
+# Until the windows exist: the demo device's groups read with the client.
+show_with_cli() {
+  if [[ ! -x $cli ]]; then
+    say "Neither the program nor the command-line client is built; the simulator said:"
+    sleep 0.5
+    cat "$work/sim.log"
+    return 0
+  fi
+  if "$cli" device "$demo" >"$work/device.txt" 2>/dev/null; then
+    say "The demo device ($demo)"
+    cat "$work/device.txt"
+  fi
+  local round group
+  for round in 1 2; do
+    for group in "0 8 Measurements" "16 8 Nameplate" "100 6 Setpoints"; do
+      set -- $group
+      say "zq485cl-cli read 127.0.0.1:$port $1 $2 --unit 1    ($3, reading $round)"
+      "$cli" read "127.0.0.1:$port" "$1" "$2" --unit 1 || true
+    done
+    if [[ $round == 1 ]]; then sleep 2; fi
+  done
+  say "The simulator's log"
+  cat "$work/sim.log"
+  say "The windows are not built yet ($app); this was the command-line client."
+}
+
+start_simulator
+if [[ -x $app ]]; then
+  run_program
+else
+  show_with_cli
+fi
