@@ -24,11 +24,7 @@ struct TLanguageKeys {
 };
 
 TLanguageKeys FindLanguageKeys(TLocApplication& app) {
-    TLocGroup* group = app.FindGroup("LANGUAGE");
-    if (group == nullptr) {
-        return {};
-    }
-    return {group->FindLocalizer("SELFNAME"), group->FindLocalizer("CODE")};
+    return {app.FindKey("LANGUAGE", "SELFNAME"), app.FindKey("LANGUAGE", "CODE")};
 }
 
 // The CODE caption that belongs to SELFNAME caption number index: both keys got their captions
@@ -76,7 +72,8 @@ TLanguageList cbLanguageFillItems(TLocApplication& app, TLocCode code) {
 TLocCode cbLanguageChange(TLocApplication& app, const TLanguageList& list) {
     TLocCode chosen = kLocRussian;
     const TLanguageKeys keys = FindLanguageKeys(app);
-    if (list.ItemIndex >= 0 && list.ItemIndex < static_cast<int>(list.Items.size()) && keys.SelfName != nullptr) {
+    if (list.ItemIndex >= 0 && list.ItemIndex < static_cast<int>(list.Items.size()) &&
+        keys.SelfName != nullptr) {
         const std::string& selected = list.Items[static_cast<std::size_t>(list.ItemIndex)];
         for (int i = 0; i < keys.SelfName->CaptionCount(); ++i) {
             TLocCaption name;

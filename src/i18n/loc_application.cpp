@@ -58,9 +58,13 @@ TLocGroup* TLocApplication::FindGroup(std::string_view name) {
     return nullptr;
 }
 
-std::string TLocApplication::GetText(std::string_view group, std::string_view key) {
+TLocalizer* TLocApplication::FindKey(std::string_view group, std::string_view key) {
     TLocGroup* found = FindGroup(group);
-    const TLocalizer* localizer = found == nullptr ? nullptr : found->FindLocalizer(key);
+    return found == nullptr ? nullptr : found->FindLocalizer(key);
+}
+
+std::string TLocApplication::GetText(std::string_view group, std::string_view key) {
+    const TLocalizer* localizer = FindKey(group, key);
     if (localizer == nullptr) {
         return std::string(kLocMissingText);
     }
@@ -88,8 +92,7 @@ bool TLocApplication::HasLanguage(TLocCode code) const {
 }
 
 std::string LocText(std::string_view group, std::string_view key) {
-    TLocGroup* found = LocApplication.FindGroup(group);
-    const TLocalizer* localizer = found == nullptr ? nullptr : found->FindLocalizer(key);
+    const TLocalizer* localizer = LocApplication.FindKey(group, key);
     return localizer == nullptr ? std::string(kLocMissingText) : localizer->Text();
 }
 

@@ -33,7 +33,8 @@ public:
     // A group of a name already registered replaces that one in its place, without texts: a
     // group registered after the tables were loaded stays empty until they are loaded again.
     // Pointers to the replaced group and its keys become invalid.
-    TLocGroup& RegisterGroup(std::string_view name, TLocComponent* form, std::span<const std::string_view> keys,
+    TLocGroup& RegisterGroup(std::string_view name, TLocComponent* form,
+                             std::span<const std::string_view> keys,
                              std::span<const std::string_view> controls, std::span<const std::uint8_t> kinds);
 
     // Deals a flat table out to the groups in order. A group that no longer fits in what is
@@ -47,6 +48,9 @@ public:
 
     // The group of this name (any case), or nullptr.
     TLocGroup* FindGroup(std::string_view name);
+
+    // Key of a group (both in any case), or nullptr when either is missing.
+    TLocalizer* FindKey(std::string_view group, std::string_view key);
 
     // The key's current text while the current language is a loaded one; otherwise its Russian
     // text, so a language code that no table supplies still reads sensibly. "???" when the group,

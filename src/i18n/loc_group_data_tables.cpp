@@ -6,6 +6,8 @@ namespace zq::i18n {
 
 namespace {
 
+// clang-format off
+
 // Text groups belong to no form; they pass this single control name and kind.
 constexpr std::string_view kTextControls[] = {"NULL"};
 constexpr std::uint8_t kTextKinds[] = {0};
@@ -351,20 +353,28 @@ constexpr std::string_view kWMainControls[] = {
 };
 constexpr std::uint8_t kWMainKinds[] = {13, 3, 3, 3, 3, 3, 3, 33, 34, 35, 2};
 
+// clang-format on
+
 } // namespace
 
 extern constexpr TLocGroupData kLocGroupLanguage{"LANGUAGE", kLanguageKeys, kTextControls, kTextKinds};
 extern constexpr TLocGroupData kLocGroupAbout{"ABOUT", kAboutKeys, kTextControls, kTextKinds};
 extern constexpr TLocGroupData kLocGroupSetMbu{"SETMBU", kSetMbuKeys, kTextControls, kTextKinds};
 extern constexpr TLocGroupData kLocGroupSettings{"SETTINGS", kSettingsKeys, kTextControls, kTextKinds};
-extern constexpr TLocGroupData kLocGroupValueNeeded{"VALUENEEDED", kValueNeededKeys, kTextControls, kTextKinds};
+extern constexpr TLocGroupData kLocGroupValueNeeded{"VALUENEEDED", kValueNeededKeys, kTextControls,
+                                                    kTextKinds};
 extern constexpr TLocGroupData kLocGroupMain{"MAIN", kMainKeys, kTextControls, kTextKinds};
-extern constexpr TLocGroupData kLocGroupWLanguage{"WLANGUAGE", kWLanguageKeys, kWLanguageControls, kWLanguageKinds};
-extern constexpr TLocGroupData kLocGroupWSetMbuProps{"WSETMBUPROPS", kWSetMbuPropsKeys, kWSetMbuPropsControls, kWSetMbuPropsKinds};
-extern constexpr TLocGroupData kLocGroupWSetMbuGroup{"WSETMBUGROUP", kWSetMbuGroupKeys, kWSetMbuGroupControls, kWSetMbuGroupKinds};
+extern constexpr TLocGroupData kLocGroupWLanguage{"WLANGUAGE", kWLanguageKeys, kWLanguageControls,
+                                                  kWLanguageKinds};
+extern constexpr TLocGroupData kLocGroupWSetMbuProps{"WSETMBUPROPS", kWSetMbuPropsKeys, kWSetMbuPropsControls,
+                                                     kWSetMbuPropsKinds};
+extern constexpr TLocGroupData kLocGroupWSetMbuGroup{"WSETMBUGROUP", kWSetMbuGroupKeys, kWSetMbuGroupControls,
+                                                     kWSetMbuGroupKinds};
 extern constexpr TLocGroupData kLocGroupWSetMbu{"WSETMBU", kWSetMbuKeys, kWSetMbuControls, kWSetMbuKinds};
-extern constexpr TLocGroupData kLocGroupWSettings{"WSETTINGS", kWSettingsKeys, kWSettingsControls, kWSettingsKinds};
-extern constexpr TLocGroupData kLocGroupWValueNeeded{"WVALUENEEDED", kWValueNeededKeys, kWValueNeededControls, kWValueNeededKinds};
+extern constexpr TLocGroupData kLocGroupWSettings{"WSETTINGS", kWSettingsKeys, kWSettingsControls,
+                                                  kWSettingsKinds};
+extern constexpr TLocGroupData kLocGroupWValueNeeded{"WVALUENEEDED", kWValueNeededKeys, kWValueNeededControls,
+                                                     kWValueNeededKinds};
 extern constexpr TLocGroupData kLocGroupWMain{"WMAIN", kWMainKeys, kWMainControls, kWMainKinds};
 
 } // namespace zq::i18n

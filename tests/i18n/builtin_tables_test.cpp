@@ -77,7 +77,8 @@ TEST_F(BuiltInTablesTest, OneTextPerGroupInEachLanguage) {
     const Case cases[] = {
         {"LANGUAGE", "CODE", "570", "045"},
         {"LANGUAGE", "FONTSUFFIX", "cyr", ""},
-        {"ABOUT", "WALBDESCR3", "с помощью преобразователей ZQ/ZN или аналогов", "using ZQ/ZN convertors or compatible"},
+        {"ABOUT", "WALBDESCR3", "с помощью преобразователей ZQ/ZN или аналогов",
+         "using ZQ/ZN convertors or compatible"},
         {"SETMBU", "MBDELGRP", "Удалить группу ренистров?", "Delete registers group?"},
         {"SETMBU", "CPRVRANGE1", "от", ""},
         {"SETTINGS", "MBOTHVER2", "Конфигурация устройства при загрузке", "When loaded, unit configuartion"},
@@ -87,7 +88,8 @@ TEST_F(BuiltInTablesTest, OneTextPerGroupInEachLanguage) {
         {"WLANGUAGE", "WLCHOOSE", "Выберите язык", "Choose language"},
         {"WSETMBUPROPS", "WPLBVALTYPE", "Тип значения", "Value type"},
         {"WSETMBUGROUP", "WGLERLAST", "Последний регистр", "Last register"},
-        {"WSETMBU", "WULEREADMAX", "Предел числа регистров в запросе (1-125)", "Registers in request limit (1-125)"},
+        {"WSETMBU", "WULEREADMAX", "Предел числа регистров в запросе (1-125)",
+         "Registers in request limit (1-125)"},
         {"WSETTINGS", "WSLETOUT", "Таймаут запросов ( >25 мс)", "Requests timeout ( >25 ms)"},
         {"WVALUENEEDED", "WVLEVALUE", "Требуемое значение", "Needed value"},
         {"WMAIN", "WMSPERRORS", "Ошибки: ", "Errors: "},
@@ -106,7 +108,8 @@ TEST_F(BuiltInTablesTest, HelpFilesAreOnePerLanguage) {
     RegisterTextGroups(app);
     RegisterFormGroups();
     LoadBuiltInLanguages(app);
-    for (const auto& [code, name] : {std::pair{kLocRussian, kLocHelpFileRussian}, std::pair{kLocEnglish, kLocHelpFileEnglish}}) {
+    for (const auto& [code, name] :
+         {std::pair{kLocRussian, kLocHelpFileRussian}, std::pair{kLocEnglish, kLocHelpFileEnglish}}) {
         std::set<std::string> names;
         for (int g = 0; g < app.GroupCount(); ++g) {
             for (int k = 0; k < app.Group(g).Count(); ++k) {
@@ -117,7 +120,8 @@ TEST_F(BuiltInTablesTest, HelpFilesAreOnePerLanguage) {
                 }
             }
         }
-        EXPECT_EQ(names, (std::set<std::string>{std::string(name) + ".chm"})) << "the About box's name carries the extension, the forms' get it from their kind";
+        EXPECT_EQ(names, (std::set<std::string>{std::string(name) + ".chm"}))
+            << "the About box's name carries the extension, the forms' get it from their kind";
     }
 }
 
@@ -141,7 +145,7 @@ TEST_F(BuiltInTablesTest, FormGroupsDriveTheirControls) {
 
     // The fake form finds no children, so only the keys bound to the form itself write.
     EXPECT_EQ(settings.written, (std::vector<TLocPlacement>{{TLocTarget::FormHelpFile, 0, "zq485cl_en.chm"},
-                                                           {TLocTarget::FormCaption, 0, "Settings"}}));
+                                                            {TLocTarget::FormCaption, 0, "Settings"}}));
 }
 
 TEST(LocTextTest, ReadsTheGlobalRegistry) {

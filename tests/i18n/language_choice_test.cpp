@@ -15,7 +15,9 @@ protected:
         RegisterLocGroup(app, kLocGroupWLanguage, &dialog);
         LoadBuiltInLanguages(app);
     }
-    std::string DialogText(std::string_view key) { return app.FindGroup("WLANGUAGE")->FindLocalizer(key)->Text(); }
+    std::string DialogText(std::string_view key) {
+        return app.FindGroup("WLANGUAGE")->FindLocalizer(key)->Text();
+    }
 
     test::TFakeComponent dialog;
     TLocApplication app;

@@ -75,24 +75,15 @@ TEST(LocalizerTest, KindDecidesWhatTheControlReceives) {
         TLocPlacement expected;
     };
     const Case cases[] = {
-        {1, {TLocTarget::LabelCaption, 0, "Log"}},
-        {2, {TLocTarget::MenuItemCaption, 0, "Log"}},
-        {3, {TLocTarget::ButtonCaption, 0, "Log"}},
-        {4, {TLocTarget::CheckBoxCaption, 0, "Log"}},
-        {5, {TLocTarget::LabeledEditLabel, 0, "Log"}},
-        {8, {TLocTarget::RadioButtonCaption, 0, "Log"}},
-        {9, {TLocTarget::ToolButtonCaption, 0, "Log"}},
-        {10, {TLocTarget::ToolButtonHint, 0, "Log"}},
-        {11, {TLocTarget::GroupBoxCaption, 0, "Log "}},
-        {12, {TLocTarget::FormCaption, 0, "Log"}},
-        {13, {TLocTarget::FormHelpFile, 0, "Log.chm"}},
-        {19, {TLocTarget::RadioGroupCaption, 0, "Log "}},
-        {20, {TLocTarget::RadioGroupItem, 0, "Log"}},
-        {25, {TLocTarget::RadioGroupItem, 5, "Log"}},
-        {26, {TLocTarget::ComboBoxItem, 0, "Log"}},
-        {31, {TLocTarget::ComboBoxItem, 5, "Log"}},
-        {32, {TLocTarget::StatusBarPanel, 0, "Log"}},
-        {37, {TLocTarget::StatusBarPanel, 5, "Log"}},
+        {1, {TLocTarget::LabelCaption, 0, "Log"}},      {2, {TLocTarget::MenuItemCaption, 0, "Log"}},
+        {3, {TLocTarget::ButtonCaption, 0, "Log"}},     {4, {TLocTarget::CheckBoxCaption, 0, "Log"}},
+        {5, {TLocTarget::LabeledEditLabel, 0, "Log"}},  {8, {TLocTarget::RadioButtonCaption, 0, "Log"}},
+        {9, {TLocTarget::ToolButtonCaption, 0, "Log"}}, {10, {TLocTarget::ToolButtonHint, 0, "Log"}},
+        {11, {TLocTarget::GroupBoxCaption, 0, "Log "}}, {12, {TLocTarget::FormCaption, 0, "Log"}},
+        {13, {TLocTarget::FormHelpFile, 0, "Log.chm"}}, {19, {TLocTarget::RadioGroupCaption, 0, "Log "}},
+        {20, {TLocTarget::RadioGroupItem, 0, "Log"}},   {25, {TLocTarget::RadioGroupItem, 5, "Log"}},
+        {26, {TLocTarget::ComboBoxItem, 0, "Log"}},     {31, {TLocTarget::ComboBoxItem, 5, "Log"}},
+        {32, {TLocTarget::StatusBarPanel, 0, "Log"}},   {37, {TLocTarget::StatusBarPanel, 5, "Log"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.kind));
