@@ -25,4 +25,8 @@ extern const std::array<std::string_view, kLocTableSize> kLocEnglishTable;
 // registered: groups registered later get no texts.
 void LoadBuiltInLanguages(TLocApplication& app);
 
+// For programs and tests without forms: registers LANGUAGE and the text groups, loads both
+// tables and shows the language, so that LocText answers as in the running program.
+void UseBuiltInTexts(TLocApplication& app, TLocCode language);
+
 } // namespace zq::i18n

@@ -149,15 +149,14 @@ TEST_F(BuiltInTablesTest, FormGroupsDriveTheirControls) {
 }
 
 TEST(LocTextTest, ReadsTheGlobalRegistry) {
-    RegisterTextGroups(LocApplication);
-    LoadBuiltInLanguages(LocApplication);
-    LocApplication.SetLanguage(kLocEnglish);
+    UseBuiltInTexts(LocApplication, kLocEnglish);
     EXPECT_EQ(LocText("main", "cne3"), "timeout");
     LocApplication.SetLanguage(kLocRussian);
     EXPECT_EQ(LocText("MAIN", "CNE3"), "таймаут");
     EXPECT_EQ(LocText("MAIN", "NOKEY"), "???");
     EXPECT_EQ(LocText("NOGROUP", "CNE3"), "???");
     EXPECT_EQ(LocApplication.Group(0).Name(), "LANGUAGE") << "the registry starts with its own group";
+    EXPECT_EQ(LocApplication.GroupCount(), 6);
 }
 
 } // namespace
