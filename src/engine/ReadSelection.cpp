@@ -1,14 +1,18 @@
 #include "engine/ReadSelection.h"
 
+#include <cmath>
+#include <limits>
+
 namespace zq::engine {
 
 std::optional<TMBUWriteTarget> FindWriteTarget(TMBUWindowList windows) {
   for (std::size_t w = 0; w < windows.size(); ++w) {
-    const TMBUTransferWindow& window = *windows[w];
-    for (std::uint32_t i = 0; i < window.Count(); ++i) {
-      if (!window.MarkedAt(i)) continue;
-      const auto reg = static_cast<std::uint16_t>(window.First() + i);
-      return TMBUWriteTarget{w, reg, window.WriteValue(reg)};
+    const RMBUTransferWindow& record = windows[w]->Record();
+    const std::vector<std::uint16_t>& state = record.Registers[wState];
+    for (std::uint32_t i = 0; i < record.Count; ++i) {
+      if ((state[i] & stMarkedForWriting) == 0) continue;
+      return TMBUWriteTarget{w, static_cast<std::uint16_t>(record.First + i),
+                             record.Registers[wWriteValue][i]};
     }
   }
   return std::nullopt;
@@ -17,17 +21,22 @@ std::optional<TMBUWriteTarget> FindWriteTarget(TMBUWindowList windows) {
 std::optional<TMBUReadRange> SelectReadRange(TMBUWindowList windows,
                                              TDateTime now,
                                              std::uint16_t readSizeMax) {
+  // This scan covers every register once per cycle, so it is one comparison
+  // per register over the windows' due times. A register qualifies when it is
+  // due strictly before `best`, which starts just after now: the first one
+  // found wins a tie.
   std::optional<std::size_t> bestWindow;
   std::uint32_t bestIndex = 0;
-  TDateTime bestDue = 0;
+  TDateTime best = std::nextafter(now, std::numeric_limits<TDateTime>::max());
   for (std::size_t w = 0; w < windows.size(); ++w) {
-    const TMBUTransferWindow& window = *windows[w];
-    for (std::uint32_t i = 0; i < window.Count(); ++i) {
-      const TDateTime due = window.NextDueAt(i);
-      if (due > now || (bestWindow && due >= bestDue)) continue;
-      bestWindow = w;
-      bestIndex = i;
-      bestDue = due;
+    const std::vector<TDateTime>& due = windows[w]->DueTimes();
+    const std::uint32_t count = windows[w]->Count();
+    for (std::uint32_t i = 0; i < count; ++i) {
+      if (due[i] < best) {
+        best = due[i];
+        bestWindow = w;
+        bestIndex = i;
+      }
     }
   }
   if (!bestWindow) return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "ValueKinds.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace zq::engine {
@@ -48,6 +49,7 @@ TMBUTransferWindow::TMBUTransferWindow(std::uint16_t offset,
   for (auto& words : F.Registers) words.assign(count, 0);
   F.ReadTime.assign(count, 0);
   F.RequestTime.assign(count, 0);
+  FDue.assign(count, 0);
   for (std::uint32_t i = 0; i < count; ++i) {
     const auto reg = static_cast<std::uint16_t>(first + i);
     F.Registers[wRegNo][i] = reg;
@@ -59,6 +61,16 @@ TMBUTransferWindow::TMBUTransferWindow(std::uint16_t offset,
     F.Registers[wMinValue][i] = entry->Properties->ValMin;
     F.Registers[wMaxValue][i] = entry->Properties->ValMax;
   }
+}
+
+void TMBUTransferWindow::SetUpdatePeriod(TDateTime period) {
+  F.UpdatePeriod = period;
+  for (std::uint32_t i = 0; i < F.Count; ++i) UpdateDue(i);
+}
+
+void TMBUTransferWindow::UpdateDue(std::uint32_t index) {
+  FDue[index] =
+      std::max(F.ReadTime[index] + F.UpdatePeriod, F.RequestTime[index]);
 }
 
 void TMBUTransferWindow::SetTitle(const std::string& title) {
@@ -207,11 +219,14 @@ void TMBUTransferWindow::StoreValue(std::uint16_t reg, std::uint16_t value,
   F.Registers[wPrevValue][*index] = F.Registers[wValue][*index];
   F.Registers[wValue][*index] = value;
   F.ReadTime[*index] = now;
+  UpdateDue(*index);
 }
 
 void TMBUTransferWindow::MarkRequested(std::uint16_t reg, TDateTime now) {
   const auto index = IndexOf(reg);
-  if (index) F.RequestTime[*index] = now;
+  if (!index) return;
+  F.RequestTime[*index] = now;
+  UpdateDue(*index);
 }
 
 void TMBUTransferWindow::ClearWriteMark(std::uint16_t reg) {

@@ -76,7 +76,7 @@ class TMBUTransferWindow {
     return reg >= F.First && reg - F.First < F.Count;
   }
   [[nodiscard]] TDateTime UpdatePeriod() const { return F.UpdatePeriod; }
-  void SetUpdatePeriod(TDateTime period) { F.UpdatePeriod = period; }
+  void SetUpdatePeriod(TDateTime period);
   [[nodiscard]] const std::string& Title() const { return F.Title; }
   void SetTitle(const std::string& title);
 
@@ -106,11 +106,12 @@ class TMBUTransferWindow {
   void MarkRequested(std::uint16_t reg, TDateTime now);
   void ClearWriteMark(std::uint16_t reg);
 
-  // By position in the window, for the engine's scan; no range check.
+  // NextDue of every register in order, kept up to date by StoreValue,
+  // MarkRequested and SetUpdatePeriod: the engine scans it once per cycle.
+  [[nodiscard]] const std::vector<TDateTime>& DueTimes() const { return FDue; }
+  // By position in the window, for the engine; no range check.
   [[nodiscard]] TDateTime NextDueAt(std::uint32_t index) const {
-    const TDateTime due = F.ReadTime[index] + F.UpdatePeriod;
-    const TDateTime requested = F.RequestTime[index];
-    return requested > due ? requested : due;
+    return FDue[index];
   }
   [[nodiscard]] bool MarkedAt(std::uint32_t index) const {
     return (F.Registers[wState][index] & stMarkedForWriting) != 0;
@@ -124,7 +125,10 @@ class TMBUTransferWindow {
   [[nodiscard]] std::string KindText(std::uint32_t index, std::uint16_t value,
                                      std::string_view decimalSeparator) const;
 
+  void UpdateDue(std::uint32_t index);
+
   RMBUTransferWindow F;
+  std::vector<TDateTime> FDue;
 };
 
 }  // namespace zq::engine
