@@ -1,0 +1,198 @@
+// zq485cl-cli run in-process against scripted peers on loopback.
+#include "CliApp.h"
+
+#include "FakeModbusServer.h"
+#include "LibModbusServer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace zq::cli {
+namespace {
+
+using namespace zq::test;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+struct TRun {
+    int Exit = -1;
+    std::string Out;
+    std::string Err;
+};
+
+TRun RunCommand(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "zq485cl-cli");
+    std::vector<const char*> argv;
+    for (const auto& argument : arguments)
+        argv.push_back(argument.c_str());
+    std::ostringstream out, err;
+    TRun run;
+    run.Exit = RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
+    run.Out = out.str();
+    run.Err = err.str();
+    return run;
+}
+
+std::string At(std::uint16_t port) { return "127.0.0.1:" + std::to_string(port); }
+
+TEST(CliTest, HelpListsTheSubcommands) {
+    const TRun run = RunCommand({"--help"});
+    EXPECT_EQ(run.Exit, 0);
+    EXPECT_THAT(run.Out, HasSubstr("read"));
+    EXPECT_THAT(run.Out, HasSubstr("write"));
+}
+
+TEST(CliTest, ReadPrintsOneLinePerRegisterWithTheOffsetApplied) {
+    TLibModbusServer server(100);
+    server.SetRegister(9, 65535);
+    server.SetRegister(10, 7);
+    const TRun run = RunCommand({"read", At(server.Port()), "40010", "2", "--offset", "40001"});
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_EQ(run.Out, "40010: 65535\n40011: 7\n");
+    EXPECT_THAT(run.Err, IsEmpty());
+}
+
+TEST(CliTest, WriteWithFunction6And16PrintsTheAcknowledgedValue) {
+    TLibModbusServer server(100);
+    TRun run = RunCommand({"write", At(server.Port()), "5", "1234"});
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_EQ(run.Out, "5: 1234\n");
+    EXPECT_EQ(server.Register(5), 1234);
+    run = RunCommand({"write", At(server.Port()), "6", "65535", "--fc16"});
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_EQ(run.Out, "6: 65535\n");
+    EXPECT_EQ(server.Register(6), 65535);
+}
+
+TEST(CliTest, SendsTheUnitAndDefaultsOnTheWire) {
+    TFakeModbusServer server;
+    server.Then([](const TBytes& request) { return Reply(WriteReply(request)); });
+    server.Then([](const TBytes& request) { return Reply(WriteReply(request)); });
+    EXPECT_EQ(RunCommand({"write", At(server.Port()), "3", "9"}).Exit, 0);
+    EXPECT_EQ(RunCommand({"write", At(server.Port()), "3", "9", "--unit", "17", "--fc16"}).Exit, 0);
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0][6], 1);
+    EXPECT_EQ(FunctionOf(requests[0]), 6);
+    EXPECT_EQ(AddressOf(requests[0]), 3);
+    EXPECT_EQ(requests[1][6], 17);
+    EXPECT_EQ(FunctionOf(requests[1]), 16);
+}
+
+struct TUsageCase {
+    std::vector<std::string> Arguments; // after read/write HOST
+    std::string Names;
+};
+
+class CliUsageTest : public testing::TestWithParam<TUsageCase> {};
+
+TEST_P(CliUsageTest, RefusesTheArgumentAndSendsNothing) {
+    TFakeModbusServer server;
+    std::vector<std::string> arguments = GetParam().Arguments;
+    for (auto& argument : arguments)
+        if (argument == "@")
+            argument = At(server.Port());
+    const TRun run = RunCommand(arguments);
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_THAT(run.Err, HasSubstr(GetParam().Names));
+    EXPECT_THAT(run.Out, IsEmpty());
+    EXPECT_EQ(server.Accepted(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadArguments, CliUsageTest,
+    testing::Values(TUsageCase{{"read", "@", "01", "1"}, "REG"}, TUsageCase{{"read", "@", "65536", "1"}, "REG"},
+                    TUsageCase{{"read", "@", "-1", "1"}, ""}, TUsageCase{{"read", "@", "1", "0"}, "COUNT"},
+                    TUsageCase{{"read", "@", "1", "126"}, "COUNT"}, TUsageCase{{"read", "@", "1"}, "COUNT"},
+                    TUsageCase{{"read", "@", "1", "+5"}, "COUNT"},
+                    TUsageCase{{"read", "@", "1", "1", "--unit", "256"}, "--unit"},
+                    TUsageCase{{"read", "@", "1", "1", "--offset", "1e3"}, "--offset"},
+                    TUsageCase{{"read", "@", "1", "1", "--timeout", "0"}, "--timeout"},
+                    TUsageCase{{"read", "@", "1", "1", "--connect-timeout", " 5"}, "--connect-timeout"},
+                    TUsageCase{{"read", "127.0.0.1:0", "1", "1"}, "HOST"},
+                    TUsageCase{{"read", "127.0.0.1:502x", "1", "1"}, "HOST"},
+                    TUsageCase{{"read", ":502", "1", "1"}, "HOST"},
+                    TUsageCase{{"write", "@", "1", "65536"}, "VALUE"},
+                    TUsageCase{{"write", "@", "1", "0x10"}, "VALUE"}, TUsageCase{{"frobnicate"}, "subcommand"},
+                    TUsageCase{{}, "subcommand"}));
+
+class CliFailureTest : public testing::Test {
+protected:
+    TRun Read() { return RunCommand({"read", At(Server.Port()), "1", "2", "--timeout", "300"}); }
+    TFakeModbusServer Server;
+};
+
+TEST_F(CliFailureTest, ExceptionRepliesExit2WithTheLogWording) {
+    struct TCase {
+        TBytes Pdu;
+        std::string Line;
+    };
+    const TCase cases[] = {
+        {{0x83, 2}, "Exception ModBus №2 \"illegal data address\"\n"},
+        {{0x83, 11}, "Error ModBus №11 \"gateway: no response from target\"\n"},
+        {{0x83, 10}, "Error ModBus №10 \"gateway: path not available\"\n"},
+        {{0x83, 7}, "Exception ModBus №7 \"\"\n"},
+        {{}, "Exception ModBus №5 \"acknowledge\"\n"}, // a 7-byte reply
+    };
+    for (const TCase& c : cases) {
+        Server.Then([pdu = c.Pdu](const TBytes& request) { return Reply(ReplyTo(request, pdu)); });
+        const TRun run = Read();
+        EXPECT_EQ(run.Exit, 2);
+        EXPECT_EQ(run.Err, c.Line);
+        EXPECT_THAT(run.Out, IsEmpty());
+    }
+}
+
+TEST_F(CliFailureTest, TimeOutAndFunctionMismatchExit3) {
+    TRun run = Read();
+    EXPECT_EQ(run.Exit, 3);
+    EXPECT_EQ(run.Err, "Error (link) \"timeout\"\n");
+    Server.Then([](const TBytes& request) { return Reply(ReplyTo(request, {4, 2, 0, 1})); });
+    run = Read();
+    EXPECT_EQ(run.Exit, 3);
+    EXPECT_EQ(run.Err, "Error (link) \"request and response code functions mismatch\"\n");
+}
+
+TEST_F(CliFailureTest, AStaleReplyIsReportedAndTheReadStillSucceeds) {
+    Server.Then([](const TBytes& request) {
+        TBytes both = ReadReply(request, {9, 9}, 3);
+        const TBytes right = ReadReply(request, {1, 2});
+        both.insert(both.end(), right.begin(), right.end());
+        return Reply(both);
+    });
+    const TRun run = Read();
+    EXPECT_EQ(run.Exit, 0);
+    EXPECT_EQ(run.Out, "1: 1\n2: 2\n");
+    EXPECT_EQ(run.Err, "Error (link) \"request and response transaction IDs mismatch\"\n");
+}
+
+TEST_F(CliFailureTest, NetworkFailuresExit4WithTheNumberAndSystemMessage) {
+    Server.Then(TFakeActions{CloseConnection()});
+    TRun run = Read();
+    EXPECT_EQ(run.Exit, 4);
+    EXPECT_EQ(run.Err, "Error Indy №2 \"Connection closed gracefully\"\n");
+
+    const int idle = socket(AF_INET, SOCK_STREAM, 0); // bound, not listening: refused
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(idle, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(getsockname(idle, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    run = RunCommand({"read", At(ntohs(address.sin_port)), "1", "1"});
+    close(idle);
+    EXPECT_EQ(run.Exit, 4);
+    EXPECT_EQ(run.Err, "Error Indy №28 \"Connection refused\"\n");
+}
+
+} // namespace
+} // namespace zq::cli

@@ -1,0 +1,25 @@
+#pragma once
+// The failure lines of the command-line client, worded as the exchange log words them in
+// English, so that a scripted check and the window tell the same story.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zq::cli {
+
+// The English text of a Modbus error code, empty for codes without one.
+std::string_view ModbusErrorText(int code);
+
+// Exception ModBus №C "TEXT", or Error ModBus №C "TEXT" for the gateway codes 10 and 11.
+std::string ModbusErrorLine(int code);
+
+enum class TLinkError { TimedOut, FunctionMismatch, TransactionMismatch };
+
+// Error (link) "TEXT".
+std::string LinkErrorLine(TLinkError error);
+
+// Error Indy №N "MESSAGE" (the message is left out for number 0).
+std::string TransportErrorLine(int number, std::string_view message);
+
+} // namespace zq::cli
