@@ -135,17 +135,45 @@ TEST_F(BuiltInTablesTest, BeforeTheFormGroupsOnlyTheTextGroupsFill) {
 }
 
 TEST_F(BuiltInTablesTest, FormGroupsDriveTheirControls) {
+    // Every form offers the controls its group names, so each key is bound as registered.
+    for (const TLocGroupData* data : LocFormGroups()) {
+        for (const std::string_view control : data->Controls) {
+            if (control != "Self") {
+                forms[std::string(data->Name)].Add(std::string(control));
+            }
+        }
+    }
     RegisterTextGroups(app);
     RegisterFormGroups();
     LoadBuiltInLanguages(app);
-    test::TFakeComponent& settings = forms["WSETTINGS"];
-    settings.written.clear();
 
     app.SetLanguage(kLocEnglish);
 
-    // The fake form finds no children, so only the keys bound to the form itself write.
-    EXPECT_EQ(settings.written, (std::vector<TLocPlacement>{{TLocTarget::FormHelpFile, 0, "zq485cl_en.chm"},
-                                                            {TLocTarget::FormCaption, 0, "Settings"}}));
+    const auto written = [&](std::string_view form, std::string_view control) {
+        test::TFakeComponent& owner = forms[std::string(form)];
+        auto* component =
+            control == "Self" ? &owner : static_cast<test::TFakeComponent*>(owner.FindComponent(control));
+        return component->written;
+    };
+    using Placements = std::vector<TLocPlacement>;
+    EXPECT_EQ(written("WSETTINGS", "Self"), (Placements{{TLocTarget::FormHelpFile, 0, "zq485cl_en.chm"},
+                                                        {TLocTarget::FormCaption, 0, "Settings"}}));
+    EXPECT_EQ(written("WLANGUAGE", "gbChoose"),
+              (Placements{{TLocTarget::GroupBoxCaption, 0, "Choose language "}}));
+    EXPECT_EQ(written("WSETMBUPROPS", "lbMBURPropsValType"),
+              (Placements{{TLocTarget::LabelCaption, 0, "Value type"}}));
+    EXPECT_EQ(written("WSETMBUGROUP", "cbMBURGroupEn"),
+              (Placements{{TLocTarget::CheckBoxCaption, 0, "Group is used"}}));
+    EXPECT_EQ(written("WSETMBU", "rgMBURHWriteFN"),
+              (Placements{{TLocTarget::RadioGroupCaption, 0, "Write function code "}}));
+    EXPECT_EQ(written("WVALUENEEDED", "leRHValueNeeded"),
+              (Placements{{TLocTarget::LabeledEditLabel, 0, "Needed value"}}));
+    EXPECT_EQ(written("WMAIN", "sbState"), (Placements{{TLocTarget::StatusBarPanel, 1, "Requests: "},
+                                                       {TLocTarget::StatusBarPanel, 2, "Executed: "},
+                                                       {TLocTarget::StatusBarPanel, 3, "Errors: "}}));
+    EXPECT_EQ(written("WMAIN", "miMGURCopy"), (Placements{{TLocTarget::MenuItemCaption, 0, "Copy"}}));
+    // The buttons that several dialogs name alike are each found on their own form.
+    EXPECT_EQ(written("WSETMBUGROUP", "btCancel"), (Placements{{TLocTarget::ButtonCaption, 0, "Cancel"}}));
 }
 
 TEST(LocTextTest, ReadsTheGlobalRegistry) {
