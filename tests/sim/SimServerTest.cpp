@@ -51,6 +51,14 @@ class SimServerTest : public ::testing::Test {
     return client;
   }
 
+  // Reads one register; the value lands in lastRead_.
+  bool ReadOne(TModBusClient& client, std::uint16_t reg = 0) {
+    std::vector<std::uint16_t> value(1);
+    const bool ok = client.ReadHoldingRegisters(reg, 1, value);
+    lastRead_ = value[0];
+    return ok;
+  }
+
   // A plain socket for what our client never sends.
   int RawConnection() {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -83,6 +91,7 @@ class SimServerTest : public ::testing::Test {
   std::unique_ptr<SimServer> server_;
   std::vector<std::string> events_;
   std::vector<int> rawSockets_;
+  std::uint16_t lastRead_ = 0;
 };
 
 const Bytes kReadTwoFrom10 = {0, 7, 0, 0, 0, 6, 1, 3, 0, 10, 0, 2};
@@ -129,8 +138,7 @@ TEST_F(SimServerTest, InjectedExceptionsReachTheClientWithTheirCode) {
   options.exceptionCode = 1;
   Start(options);
   client = Connected();
-  std::vector<std::uint16_t> read(1);
-  EXPECT_FALSE(client->ReadHoldingRegisters(0, 1, read));
+  EXPECT_FALSE(ReadOne(*client));
   EXPECT_THAT(events_, ElementsAre("error 6 11", "error 3 1"));
 }
 
@@ -139,10 +147,9 @@ TEST_F(SimServerTest, AnotherUnitIdGetsTheGatewaysNoResponseException) {
   options.unit = 5;
   Start(options);
   auto client = Connected();
-  std::vector<std::uint16_t> read(1);
-  EXPECT_FALSE(client->ReadHoldingRegisters(0, 1, read));
+  EXPECT_FALSE(ReadOne(*client));
   client->UnitID = 5;
-  EXPECT_TRUE(client->ReadHoldingRegisters(0, 1, read));
+  EXPECT_TRUE(ReadOne(*client));
   EXPECT_THAT(events_, ElementsAre("error 3 11"));
 }
 
@@ -173,8 +180,7 @@ TEST_F(SimServerTest, DroppedRequestsEndInTimeOuts) {
   Start(options);
   auto client = Connected();
   client->TimeOut = 200;
-  std::vector<std::uint16_t> read(1);
-  EXPECT_FALSE(client->ReadHoldingRegisters(0, 1, read));
+  EXPECT_FALSE(ReadOne(*client));
   EXPECT_FALSE(client->WriteRegister(0, 1));
   EXPECT_THAT(events_, ElementsAre("timeout", "timeout"));
   EXPECT_THAT(log_.str(), HasSubstr("fc 6 regs 0..0 dropped"));
@@ -185,12 +191,11 @@ TEST_F(SimServerTest, DelayedRepliesComeAfterTheDelay) {
   options.delayMs = 150;
   Start(options);
   auto client = Connected();
-  std::vector<std::uint16_t> read(1);
   const auto started = std::chrono::steady_clock::now();
-  EXPECT_TRUE(client->ReadHoldingRegisters(0, 1, read));
+  EXPECT_TRUE(ReadOne(*client));
   EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(150));
   client->TimeOut = 50;
-  EXPECT_FALSE(client->ReadHoldingRegisters(0, 1, read));
+  EXPECT_FALSE(ReadOne(*client));
   EXPECT_THAT(events_, ElementsAre("timeout"));
 }
 
@@ -199,10 +204,9 @@ TEST_F(SimServerTest, CloseAfterOneRequestGivesAPeerClosedError) {
   options.closeAfter = 1;
   Start(options);
   auto client = Connected();
-  std::vector<std::uint16_t> read(1);
-  ASSERT_TRUE(client->ReadHoldingRegisters(0, 1, read));
+  ASSERT_TRUE(ReadOne(*client));
   try {
-    (void)client->ReadHoldingRegisters(0, 1, read);
+    (void)ReadOne(*client);
     FAIL() << "the second request should find the connection closed";
   } catch (const ETcpError& error) {
     EXPECT_EQ(error.Kind(), TTcpErrorNumber::ConnClosedGracefully) << error.what();
@@ -210,7 +214,7 @@ TEST_F(SimServerTest, CloseAfterOneRequestGivesAPeerClosedError) {
   EXPECT_THAT(log_.str(), HasSubstr("closed after 1 requests"));
   // A new connection is served again.
   client = Connected();
-  EXPECT_TRUE(client->ReadHoldingRegisters(0, 1, read));
+  EXPECT_TRUE(ReadOne(*client));
 }
 
 TEST_F(SimServerTest, TwoClientsAtOnceAreBothServed) {
@@ -223,12 +227,11 @@ TEST_F(SimServerTest, TwoClientsAtOnceAreBothServed) {
   ::send(raw, kReadTwoFrom10.data(), kReadTwoFrom10.size(), 0);
 
   ASSERT_TRUE(first->WriteRegister(10, 111));
-  std::vector<std::uint16_t> read(1);
-  ASSERT_TRUE(second->ReadHoldingRegisters(10, 1, read));
-  EXPECT_EQ(read[0], 111);
+  ASSERT_TRUE(ReadOne(*second, 10));
+  EXPECT_EQ(lastRead_, 111);
   ASSERT_TRUE(second->WriteRegister(10, 222));
-  ASSERT_TRUE(first->ReadHoldingRegisters(10, 1, read));
-  EXPECT_EQ(read[0], 222);
+  ASSERT_TRUE(ReadOne(*first, 10));
+  EXPECT_EQ(lastRead_, 222);
   EXPECT_EQ(server_->ConnectionCount(), 3u);
 
   Bytes rawReply(32);
