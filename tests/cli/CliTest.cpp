@@ -3,6 +3,7 @@
 
 #include "FakeModbusServer.h"
 #include "LibModbusServer.h"
+#include "RefusedPort.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,11 +11,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace zq::cli {
 namespace {
@@ -181,15 +177,8 @@ TEST_F(CliFailureTest, NetworkFailuresExit4WithTheNumberAndSystemMessage) {
     EXPECT_EQ(run.Exit, 4);
     EXPECT_EQ(run.Err, "Error Indy №2 \"Connection closed gracefully\"\n");
 
-    const int idle = socket(AF_INET, SOCK_STREAM, 0); // bound, not listening: refused
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(bind(idle, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(getsockname(idle, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    run = RunCommand({"read", At(ntohs(address.sin_port)), "1", "1"});
-    close(idle);
+    const TRefusedPort refused;
+    run = RunCommand({"read", At(refused.Port()), "1", "1"});
     EXPECT_EQ(run.Exit, 4);
     EXPECT_EQ(run.Err, "Error Indy №28 \"Connection refused\"\n");
 }

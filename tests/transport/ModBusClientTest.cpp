@@ -2,6 +2,7 @@
 #include "ModBusClient.h"
 
 #include "FakeModbusServer.h"
+#include "RefusedPort.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,11 +11,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace zq {
 namespace {
@@ -226,15 +222,8 @@ TEST_F(ModBusClientTest, PeerClosingDuringAReadRaisesNumber2) {
 }
 
 TEST_F(ModBusClientTest, ConnectRefusedRaisesNumber28WithTheSystemMessage) {
-    // A bound socket that does not listen: connecting to it is refused.
-    const int idle = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(bind(idle, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(getsockname(idle, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    Client.Port = ntohs(address.sin_port);
+    const TRefusedPort refused;
+    Client.Port = refused.Port();
     try {
         Client.Connect(1000);
         FAIL() << "no exception";
@@ -242,7 +231,6 @@ TEST_F(ModBusClientTest, ConnectRefusedRaisesNumber28WithTheSystemMessage) {
         EXPECT_EQ(error.Number(), 28);
         EXPECT_STREQ(error.what(), "Connection refused");
     }
-    close(idle);
     EXPECT_FALSE(Client.Connected());
 }
 
