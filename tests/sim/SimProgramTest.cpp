@@ -22,6 +22,29 @@ namespace {
 using ::testing::HasSubstr;
 using test::SimProcess;
 
+// The port from the start-up line, 0 when the line did not come or differs.
+int ListeningPort(SimProcess& sim, const std::string& expectedRest = "") {
+  const std::string started = sim.ReadLine();
+  std::smatch match;
+  if (!std::regex_search(started, match, std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)(.*)")) ||
+      match[2].str().find(expectedRest) == std::string::npos) {
+    ADD_FAILURE() << "start-up line: " << started << sim.Stderr();
+    return 0;
+  }
+  return std::stoi(match[1]);
+}
+
+// A client that connects for each request, to port on loopback.
+void Aim(TModBusClient& client, int port) {
+  client.Host = "127.0.0.1";
+  client.Port = port;
+  client.BaseRegister = 0;
+  client.UnitID = 1;
+  client.TimeOut = 3000;
+  client.AutoConnect = true;
+  client.ConnectTimeOut = 1000;
+}
+
 TEST(SimProgram, BadArgumentsGiveTheUsageAndStatus1) {
   SimProcess sim({"--drop", "2"});
   EXPECT_EQ(sim.Wait(), 1);
@@ -56,19 +79,10 @@ TEST(SimProgram, AnUnreadableDeviceFileGivesStatus1) {
 // gets its line on stdout; SIGTERM ends the program cleanly.
 TEST(SimProgram, ServesTheDemoDeviceAndLogsEachRequest) {
   SimProcess sim({"--listen", "127.0.0.1:0", "--device", ZQ_DEMO_FILE, "--seed", "5"});
-  const std::string started = sim.ReadLine();
-  std::smatch match;
-  ASSERT_TRUE(std::regex_search(started, match, std::regex("listening on 127\\.0\\.0\\.1:([0-9]+), unit any, seed 5")))
-      << started << sim.Stderr();
-
+  const int port = ListeningPort(sim, ", unit any, seed 5, device \"Насос-1\"");
+  ASSERT_NE(port, 0);
   TModBusClient client;
-  client.Host = "127.0.0.1";
-  client.Port = std::stoi(match[1]);
-  client.BaseRegister = 0;
-  client.UnitID = 1;
-  client.TimeOut = 3000;
-  client.AutoConnect = true;
-  client.ConnectTimeOut = 1000;
+  Aim(client, port);
   std::vector<std::uint16_t> letters(8);
   ASSERT_TRUE(client.ReadHoldingRegisters(16, 8, letters));
   std::string name;
@@ -81,6 +95,17 @@ TEST(SimProgram, ServesTheDemoDeviceAndLogsEachRequest) {
   EXPECT_THAT(sim.ReadLine(), HasSubstr(" unit 1 fc 3 regs 16..23 ok"));
   EXPECT_EQ(sim.Stop(), 0);
   EXPECT_THAT(sim.RestOfStdout(), HasSubstr(" unit 1 fc 3 regs 8..8 exception 2"));
+}
+
+TEST(SimProgram, QuietKeepsOnlyTheStartLine) {
+  SimProcess sim({"--listen", "127.0.0.1:0", "--quiet"});
+  const int port = ListeningPort(sim);
+  ASSERT_NE(port, 0);
+  TModBusClient client;
+  Aim(client, port);
+  ASSERT_TRUE(client.WriteRegister(65535, 7));
+  EXPECT_EQ(sim.Stop(), 0);
+  EXPECT_EQ(sim.RestOfStdout(), "");
 }
 
 }  // namespace
