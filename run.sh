@@ -37,12 +37,6 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-if [[ ! -x $sim ]]; then
-  say "The device simulator is not built ($sim); nothing to connect to."
-  if [[ -x $cli ]]; then "$cli" --help; fi
-  exit 1
-fi
-
 # Starts the simulator in the background; its lines go to sim.log.
 start_simulator() {
   "$sim" --listen "127.0.0.1:$port" --device "$demo" >"$work/sim.log" 2>&1 &
@@ -72,7 +66,7 @@ run_program() {
     # The device section of the settings file has the device file's form.
     sed -n '/^\[MBUNIT\]/,/^\[/{/^\[/!p;/^\[MBUNIT\]/p}' "$demo"
   } >"$dir/Velqua.ini"
-  say "Starting the program on the demo device (simulator on 127.0.0.1:$port)"
+  say "Starting the program on the demo device${sim_pid:+ (simulator on 127.0.0.1:$port)}"
   "$dir/$(basename "$app")"
 }
 
@@ -102,9 +96,15 @@ show_with_cli() {
   say "The windows are not built yet ($app); this was the command-line client."
 }
 
-start_simulator
+if [[ -x $sim ]]; then
+  start_simulator
+else
+  say "The device simulator is not built ($sim): there is no device to connect to."
+fi
 if [[ -x $app ]]; then
   run_program
-else
+elif [[ -n $sim_pid ]]; then
   show_with_cli
+elif [[ -x $cli ]]; then
+  "$cli" --help
 fi
