@@ -129,23 +129,17 @@ TEST_F(SimServerTest, AnyOtherFunctionGetsException1) {
 }
 
 TEST_F(SimServerTest, InjectedExceptionsReachTheClientWithTheirCode) {
-  SimOptions options;
-  options.exceptionRate = 1.0;
-  options.exceptionCode = 11;
-  Start(options);
+  Start({.exceptionRate = 1.0, .exceptionCode = 11});
   auto client = Connected();
   EXPECT_FALSE(client->WriteRegister(0, 1));
-  options.exceptionCode = 1;
-  Start(options);
+  Start({.exceptionRate = 1.0, .exceptionCode = 1});
   client = Connected();
   EXPECT_FALSE(ReadOne(*client));
   EXPECT_THAT(events_, ElementsAre("error 6 11", "error 3 1"));
 }
 
 TEST_F(SimServerTest, AnotherUnitIdGetsTheGatewaysNoResponseException) {
-  SimOptions options;
-  options.unit = 5;
-  Start(options);
+  Start({.unit = 5});
   auto client = Connected();
   EXPECT_FALSE(ReadOne(*client));
   client->UnitID = 5;
@@ -156,9 +150,7 @@ TEST_F(SimServerTest, AnotherUnitIdGetsTheGatewaysNoResponseException) {
 // The reply leaves in three pieces, each its own segment; our client frames
 // replies by the MBAP Length and so still succeeds.
 TEST_F(SimServerTest, SplitRepliesArriveInPiecesAndStillSucceed) {
-  SimOptions options;
-  options.splitPieces = 3;
-  Start(options);
+  Start({.splitPieces = 3});
 
   const int fd = RawConnection();
   ::send(fd, kReadTwoFrom10.data(), kReadTwoFrom10.size(), 0);
@@ -175,9 +167,7 @@ TEST_F(SimServerTest, SplitRepliesArriveInPiecesAndStillSucceed) {
 }
 
 TEST_F(SimServerTest, DroppedRequestsEndInTimeOuts) {
-  SimOptions options;
-  options.dropRate = 1.0;
-  Start(options);
+  Start({.dropRate = 1.0});
   auto client = Connected();
   client->TimeOut = 200;
   EXPECT_FALSE(ReadOne(*client));
@@ -187,9 +177,7 @@ TEST_F(SimServerTest, DroppedRequestsEndInTimeOuts) {
 }
 
 TEST_F(SimServerTest, DelayedRepliesComeAfterTheDelay) {
-  SimOptions options;
-  options.delayMs = 150;
-  Start(options);
+  Start({.delayMs = 150});
   auto client = Connected();
   const auto started = std::chrono::steady_clock::now();
   EXPECT_TRUE(ReadOne(*client));
@@ -200,9 +188,7 @@ TEST_F(SimServerTest, DelayedRepliesComeAfterTheDelay) {
 }
 
 TEST_F(SimServerTest, CloseAfterOneRequestGivesAPeerClosedError) {
-  SimOptions options;
-  options.closeAfter = 1;
-  Start(options);
+  Start({.closeAfter = 1});
   auto client = Connected();
   ASSERT_TRUE(ReadOne(*client));
   try {

@@ -11,8 +11,8 @@ namespace zq::sim {
 struct SimOptions {
   std::string listenAddress = "127.0.0.1";
   std::uint16_t listenPort = 1502;
-  std::optional<std::uint8_t> unit;  // empty: every unit id is answered
-  std::string deviceFile;            // empty: all 65536 registers are served
+  std::optional<std::uint8_t> unit{};  // empty: every unit id is answered
+  std::string deviceFile{};          // empty: all 65536 registers are served
   int delayMs = 0;
   int jitterMs = 0;
   int splitPieces = 1;
@@ -20,7 +20,7 @@ struct SimOptions {
   double exceptionRate = 0.0;
   std::uint8_t exceptionCode = 4;
   int closeAfter = 0;  // 0: connections are never closed by the simulator
-  std::optional<std::uint32_t> seed;
+  std::optional<std::uint32_t> seed{};
   bool quiet = false;
 };
 
