@@ -164,7 +164,10 @@ bool TMBUConnection::Connect(const std::string& host, int port,
   if (!F.Closing && (result || F.Operation.EndTime == 0)) {
     TMBUOperation& op = F.Operation;
     op.EndTime = Now();
-    op.TimedOut = op.EndTime - op.StartTime > MsToDateTime(connectTimeOutMs);
+    // A time-out of 0 or below leaves the limit to the system, and no
+    // duration exceeds it.
+    op.TimedOut = connectTimeOutMs > 0 &&
+                  op.EndTime - op.StartTime > MsToDateTime(connectTimeOutMs);
     // A connect that returned without a link is no success either.
     op.Success = result && !op.TimedOut;
     result = op.Success;
@@ -273,6 +276,19 @@ void TMBUConnection::Cycle() {
   ReadPhase();
 }
 
+template <class Request>
+bool TMBUConnection::Transact(Request request) {
+  try {
+    return request();
+  } catch (const ETcpError& error) {
+    TransportFailure(error.Number(), error.what());
+  } catch (...) {
+    // Outside the TCP family: a failed request, judged as a time-out by
+    // FinishRequest.
+  }
+  return false;
+}
+
 bool TMBUConnection::FinishRequest(bool succeeded) {
   TMBUOperation& op = F.Operation;
   if (!succeeded && op.EndTime != 0) return false;
@@ -301,19 +317,11 @@ void TMBUConnection::WritePhase(std::size_t windowIndex, std::uint16_t reg,
   TMBUTransferWindow& window = *F.Windows[windowIndex];
   window.ClearWriteMark(reg);
 
-  bool succeeded = false;
-  try {
-    if (F.WriteMultiple) {
-      const std::array<std::uint16_t, 1> values{value};
-      succeeded = F.Client->WriteRegisters(reg, values);
-    } else {
-      succeeded = F.Client->WriteRegister(reg, value);
-    }
-  } catch (const ETcpError& error) {
-    TransportFailure(error.Number(), error.what());
-  } catch (...) {
-    // Counted as a time-out below.
-  }
+  const bool succeeded = Transact([&] {
+    if (!F.WriteMultiple) return F.Client->WriteRegister(reg, value);
+    const std::array<std::uint16_t, 1> values{value};
+    return F.Client->WriteRegisters(reg, values);
+  });
   if (F.Closing) return;
 
   // A failure announced by a client event has already fired OnError.
@@ -342,14 +350,9 @@ void TMBUConnection::ReadPhase() {
                          F.Operation.StartTime);
 
   FReadValues.assign(count, 0);
-  bool succeeded = false;
-  try {
-    succeeded = F.Client->ReadHoldingRegisters(range->Lo, count, FReadValues);
-  } catch (const ETcpError& error) {
-    TransportFailure(error.Number(), error.what());
-  } catch (...) {
-    // Counted as a time-out below.
-  }
+  const bool succeeded = Transact([&] {
+    return F.Client->ReadHoldingRegisters(range->Lo, count, FReadValues);
+  });
   if (F.Closing) return;
 
   if (!FinishRequest(succeeded)) return;
@@ -367,67 +370,62 @@ void TMBUConnection::ReadPhase() {
 
 // ---- Failure handlers ------------------------------------------------------
 
-void TMBUConnection::TransportFailure(int number, const std::string& message) {
+void TMBUConnection::RecordFailure() {
   TMBUOperation& op = F.Operation;
   op.EndTime = Now();
   op.Success = false;
   op.NotConnected = !Connected();
+}
+
+void TMBUConnection::TransportFailure(int number, const std::string& message) {
+  RecordFailure();
+  TMBUOperation& op = F.Operation;
   op.TransportError = true;
   op.TransportErrorCode = number;
   op.TransportErrorText = number != 0 ? message : std::string{};
   if (!F.Closing) Fire(OnError, *this);
 }
 
-void TMBUConnection::ConnectFailure() {
+// A failure that is neither a reply nor the link: only whether time ran out.
+void TMBUConnection::RecordBareFailure(bool timedOut) {
   TMBUOperation& op = F.Operation;
   op.EndTime = Now();
-  op.TimedOut = false;
+  op.TimedOut = timedOut;
   op.Success = false;
   op.FuncMismatch = false;
   op.TIDMismatch = false;
   op.TransportError = false;
-  op.OtherError = true;
+}
+
+void TMBUConnection::ConnectFailure() {
+  RecordBareFailure(false);
+  F.Operation.OtherError = true;
   Fire(OnError, *this);
 }
 
 void TMBUConnection::ResponseError(std::uint8_t functionCode,
                                    std::uint8_t errorCode) {
-  TMBUOperation& op = F.Operation;
-  op.EndTime = Now();
-  op.Success = false;
-  op.FunctionCode = functionCode;
-  op.ModbusError = errorCode;
-  op.NotConnected = !Connected();
+  RecordFailure();
+  F.Operation.FunctionCode = functionCode;
+  F.Operation.ModbusError = errorCode;
   Fire(OnError, *this);
 }
 
 void TMBUConnection::ResponseMismatch(std::uint8_t requestFunctionCode) {
-  TMBUOperation& op = F.Operation;
-  op.EndTime = Now();
-  op.Success = false;
-  op.FunctionCode = requestFunctionCode;
-  op.FuncMismatch = true;
-  op.NotConnected = !Connected();
+  RecordFailure();
+  F.Operation.FunctionCode = requestFunctionCode;
+  F.Operation.FuncMismatch = true;
   Fire(OnError, *this);
 }
 
 void TMBUConnection::TransactionMismatch() {
-  TMBUOperation& op = F.Operation;
-  op.EndTime = Now();
-  op.Success = false;
-  op.TIDMismatch = true;
-  op.NotConnected = !Connected();
+  RecordFailure();
+  F.Operation.TIDMismatch = true;
   Fire(OnError, *this);
 }
 
 void TMBUConnection::TimeOutError() {
-  TMBUOperation& op = F.Operation;
-  op.EndTime = Now();
-  op.TimedOut = true;
-  op.Success = false;
-  op.FuncMismatch = false;
-  op.TIDMismatch = false;
-  op.TransportError = false;
+  RecordBareFailure(true);
   Fire(OnError, *this);
 }
 

@@ -171,11 +171,18 @@ class TMBUConnection {
   void Cycle();
   void WritePhase(std::size_t window, std::uint16_t reg, std::uint16_t value);
   void ReadPhase();
+  // Runs one client request. A TCP failure goes to TransportFailure; any
+  // failure makes the result false.
+  template <class Request>
+  [[nodiscard]] bool Transact(Request request);
   // Ends a request that succeeded or failed without a failure handler of its
   // own having recorded it (false then, and nothing changes): a time-out, or a
   // reply that came later than TimeOut, or an exception outside the TCP family.
   [[nodiscard]] bool FinishRequest(bool succeeded);
 
+  // When a failure was recorded, and whether the link is still up.
+  void RecordFailure();
+  void RecordBareFailure(bool timedOut);
   void TransportFailure(int number, const std::string& message);
   void ConnectFailure();
   void ResponseError(std::uint8_t functionCode, std::uint8_t errorCode);

@@ -39,9 +39,7 @@ TEST_F(EngineTest, RequestPeriodGivesTheTicksBetweenCycles) {
 TEST_F(EngineTest, NoCycleWhilePausedOrWithoutWindows) {
   Make();
   AnswerLikeADevice();
-  ConnectEngine();
-  ASSERT_TRUE(engine->SetTiming(25, 1000));
-  engine->SetPaused(false);
+  Run();
   timers.Step(3);  // no windows yet
   engine->AddWindow(0, 4, "", MsToDateTime(1000));
   engine->SetPaused(true);
@@ -60,13 +58,10 @@ TEST_F(EngineTest, ZeroPeriodStopsPolling) {
 TEST_F(EngineTest, NeverReadWindowsAreReadInOrder) {
   Make();
   AnswerLikeADevice();
-  ConnectEngine();
   engine->AddWindow(10, 10, "A", MsToDateTime(1000));
   engine->AddWindow(100, 200, "B", MsToDateTime(1000));
   engine->AddWindow(400, 10, "C", MsToDateTime(1000));
-  ASSERT_TRUE(engine->SetTiming(25, 1000));
-  engine->SetPaused(false);
-  events.clear();
+  Run();
   timers.Step(5);
   EXPECT_EQ(TakeEvents(), (Events{"read? 3 10 10", "read 10..19",  //
                                   "read? 3 100 125", "read 100..224",
@@ -80,12 +75,9 @@ TEST_F(EngineTest, NeverReadWindowsAreReadInOrder) {
 TEST_F(EngineTest, ShorterUpdatePeriodIsDueFirst) {
   Make();
   AnswerLikeADevice();
-  ConnectEngine();
   engine->AddWindow(0, 5, "slow", MsToDateTime(2000));
   engine->AddWindow(10, 5, "fast", MsToDateTime(500));
-  ASSERT_TRUE(engine->SetTiming(25, 1000));
-  engine->SetPaused(false);
-  events.clear();
+  Run();
   timers.Step(2);
   EXPECT_EQ(TakeEvents(), (Events{"read? 3 10 5", "read 10..14",  //
                                   "read? 3 0 5", "read 0..4"}));
@@ -138,11 +130,8 @@ TEST_F(EngineTest, ReadStoresValuesWithTheEnginesTime) {
 TEST_F(EngineTest, OffsetIsSubtractedOnTheWire) {
   Make(/*offset=*/40001, /*readSizeMax=*/4);
   AnswerLikeADevice();
-  ConnectEngine();
   engine->AddWindow(6, 4, "", MsToDateTime(1000));
-  ASSERT_TRUE(engine->SetTiming(25, 1000));
-  engine->SetPaused(false);
-  events.clear();
+  Run();
   timers.Step();
   EXPECT_EQ(TakeEvents(), (Events{"read? 3 40007 4", "read 40007..40010"}));
   EXPECT_EQ(AddressOf(server.Requests().at(0)), 6);
@@ -155,10 +144,8 @@ TEST_F(EngineTest, ShortReadReplyStoresZeros) {
   server.Then([](const TBytes& request) {
     return zq::test::Reply(zq::test::ReadReply(request, {7, 8}));
   });
-  ConnectEngine();
   engine->AddWindow(0, 4, "", 0);  // always due
-  ASSERT_TRUE(engine->SetTiming(25, 1000));
-  engine->SetPaused(false);
+  Run();
   timers.Step(2);
   EXPECT_TRUE(engine->Operation().Success);
   EXPECT_EQ(lastValues, (std::vector<std::uint16_t>{7, 8, 0, 0}));
@@ -170,10 +157,8 @@ TEST_F(EngineTest, ShortReadReplyStoresZeros) {
 TEST_F(EngineTest, MarkedRegistersAreWrittenOneACycleBeforeAnyRead) {
   Make();
   AnswerLikeADevice();
-  ConnectEngine();
   engine->AddWindow(0, 10, "A", MsToDateTime(1000));
   engine->AddWindow(20, 10, "B", MsToDateTime(1000));
-  ASSERT_TRUE(engine->SetTiming(25, 1000));
   TMBUTransferWindow& a = *engine->Windows(0);
   TMBUTransferWindow& b = *engine->Windows(1);
   b.SetWriteValue(21, 500);
@@ -181,8 +166,7 @@ TEST_F(EngineTest, MarkedRegistersAreWrittenOneACycleBeforeAnyRead) {
   a.SetWriteValue(7, 300);
   a.SetState(7, stMarkedForWriting);
   engine->SetWritePending(true);
-  engine->SetPaused(false);
-  events.clear();
+  Run();
 
   timers.Step(3);
   EXPECT_EQ(TakeEvents(), (Events{"write? 6 7=300", "written 7=300",  //

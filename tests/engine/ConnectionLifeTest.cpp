@@ -9,6 +9,16 @@ namespace {
 
 using namespace zq::test;
 
+// A lost or refused link: the TCP layer's number and message, no link left.
+void ExpectTransportError(const TMBUOperation& op, int number) {
+  EXPECT_TRUE(op.TransportError);
+  EXPECT_EQ(op.TransportErrorCode, number);
+  EXPECT_FALSE(op.TransportErrorText.empty());
+  EXPECT_TRUE(op.NotConnected);
+  EXPECT_FALSE(op.Success);
+  EXPECT_NE(op.EndTime, 0.0);
+}
+
 TEST_F(EngineTest, ReleaseWhileIdleFreesAtOnce) {
   StartPolling(0, 4);
   timers.Step();
@@ -24,10 +34,8 @@ TEST_F(EngineTest, ReleaseFromOnErrorWaitsForTheNextCyclePoint) {
   server.Then([](const TBytes& request) {
     return Reply(ExceptionReply(request, 2));
   });
-  ConnectEngine();
   engine->AddWindow(0, 4, "", MsToDateTime(1000));
-  ASSERT_TRUE(engine->SetTiming(100, 1000));
-  engine->SetPaused(false);
+  Run(100);
   bool closingInHandler = false;
   engine->OnError = [&](TMBUConnection& sender) {
     events.push_back("error");
@@ -94,20 +102,11 @@ TEST_F(EngineTest, SetTimingAndConnectAreRefusedDuringACycle) {
 TEST_F(EngineTest, PeerClosingDuringAReadIsTransportError2) {
   Make();
   server.Then(TFakeActions{CloseConnection()});
-  ConnectEngine();
   engine->AddWindow(0, 4, "", MsToDateTime(1000));
-  ASSERT_TRUE(engine->SetTiming(25, 1000));
-  engine->SetPaused(false);
-  events.clear();
+  Run();
   timers.Step();
   EXPECT_EQ(TakeEvents(), (Events{"read? 3 0 4", "error"}));
-  const TMBUOperation& op = engine->Operation();
-  EXPECT_TRUE(op.TransportError);
-  EXPECT_EQ(op.TransportErrorCode, 2);
-  EXPECT_FALSE(op.TransportErrorText.empty());
-  EXPECT_TRUE(op.NotConnected);
-  EXPECT_FALSE(op.Success);
-  EXPECT_NE(op.EndTime, 0.0);
+  ExpectTransportError(engine->Operation(), 2);
 
   // Without a link a cycle only records that, and says nothing.
   timers.Step(2);
@@ -132,10 +131,8 @@ TEST_F(EngineTest, WriteWithoutLinkKeepsTheMark) {
 TEST_F(EngineTest, ReplyLaterThanTimeOutIsTimedOutAndNotStored) {
   Make();
   AnswerLikeADevice();
-  ConnectEngine();
   engine->AddWindow(0, 4, "", MsToDateTime(1000));
-  ASSERT_TRUE(engine->SetTiming(25, 100));
-  engine->SetPaused(false);
+  Run(25, 100);
   // The engine's clock jumps while the client waits; the client, on the
   // wall clock, still accepts the reply.
   engine->Client().OnTimeOutWait = [this](TModBusClient&) {
@@ -156,13 +153,10 @@ TEST_F(EngineTest, SilentDeviceGivesOneErrorPerTransaction) {
   Make();
   server.Then(Silence());
   server.Then(Silence());
-  ConnectEngine();
   engine->AddWindow(0, 4, "", MsToDateTime(1000));
-  ASSERT_TRUE(engine->SetTiming(25, 50));
   engine->Windows(0)->SetState(1, stMarkedForWriting);
   engine->SetWritePending(true);
-  engine->SetPaused(false);
-  events.clear();
+  Run(25, 50);
   timers.Step();
   EXPECT_EQ(TakeEvents(), (Events{"write? 6 1=0", "error"}));
   EXPECT_TRUE(engine->Operation().TimedOut);
@@ -201,11 +195,8 @@ TEST_F(EngineTest, RejectedRepliesAreRecordedByKind) {
     SCOPED_TRACE(c.name);
     Make();
     server.Then(c.reply);
-    ConnectEngine();
     engine->AddWindow(0, 4, "", MsToDateTime(1000));
-    ASSERT_TRUE(engine->SetTiming(25, 1000));
-    engine->SetPaused(false);
-    events.clear();
+    Run();
     timers.Step();
     EXPECT_EQ(TakeEvents(), c.events);
     const TMBUOperation& op = engine->Operation();
@@ -229,12 +220,32 @@ TEST_F(EngineTest, RefusedConnectIsTransportError28) {
   }
   EXPECT_FALSE(engine->Connect("127.0.0.1", closedPort, 1000));
   EXPECT_EQ(TakeEvents(), Events{"error"});
-  const TMBUOperation& op = engine->Operation();
-  EXPECT_TRUE(op.TransportError);
-  EXPECT_EQ(op.TransportErrorCode, 28);
-  EXPECT_FALSE(op.TransportErrorText.empty());
-  EXPECT_TRUE(op.NotConnected);
-  EXPECT_FALSE(op.Success);
+  ExpectTransportError(engine->Operation(), 28);
+}
+
+TEST_F(EngineTest, ForeignExceptionsAreFailuresNotCrashes) {
+  Make();
+  AnswerLikeADevice();
+  engine->Client().OnTimeOutWait = [](TModBusClient&) {
+    throw std::runtime_error("not a network failure");
+  };
+  EXPECT_FALSE(engine->Connect("127.0.0.1", server.Port(), 1000));
+  EXPECT_EQ(TakeEvents(), Events{"error"});
+  EXPECT_TRUE(engine->Operation().OtherError);
+  EXPECT_FALSE(engine->Operation().TransportError);
+
+  // In a cycle such a failure counts as a time-out, reported once.
+  engine->Client().OnTimeOutWait = nullptr;
+  engine->AddWindow(0, 4, "", MsToDateTime(1000));
+  Run();
+  EXPECT_FALSE(engine->Operation().OtherError);  // not carried over
+  engine->Client().OnTimeOutWait = [](TModBusClient&) {
+    throw std::runtime_error("not a network failure");
+  };
+  timers.Step();
+  EXPECT_EQ(TakeEvents(), (Events{"read? 3 0 4", "error"}));
+  EXPECT_TRUE(engine->Operation().TimedOut);
+  EXPECT_TRUE(engine->Idle());
 }
 
 TEST_F(EngineTest, ConnectOverTheTimeOutFailsWithoutAnEvent) {
@@ -247,6 +258,15 @@ TEST_F(EngineTest, ConnectOverTheTimeOutFailsWithoutAnEvent) {
   EXPECT_TRUE(engine->Operation().TimedOut);
   EXPECT_FALSE(engine->Operation().Success);
   EXPECT_TRUE(TakeEvents().empty());
+}
+
+TEST_F(EngineTest, ConnectWithTheSystemsTimeOutIsNotJudgedByTime) {
+  Make();
+  engine->Client().OnTimeOutWait = [this](TModBusClient&) {
+    clock.AdvanceMs(600);
+  };
+  EXPECT_TRUE(engine->Connect("127.0.0.1", server.Port(), -1));
+  EXPECT_FALSE(engine->Operation().TimedOut);
 }
 
 TEST_F(EngineTest, ConnectRecordsASuccess) {
@@ -286,10 +306,7 @@ TEST_F(EngineTest, GroupMayEndAtRegister65535) {
   engine->AddWindow(25530, 5, "Top", MsToDateTime(1000));
   EXPECT_EQ(engine->Windows(0)->Last(), 65535u);
   AnswerLikeADevice();
-  ConnectEngine();
-  ASSERT_TRUE(engine->SetTiming(25, 1000));
-  engine->SetPaused(false);
-  events.clear();
+  Run();
   timers.Step();
   EXPECT_EQ(TakeEvents(), (Events{"read? 3 65531 5", "read 65531..65535"}));
   EXPECT_EQ(engine->Windows(0)->CurrentValue(65535), 1000 + 25534);

@@ -83,16 +83,22 @@ class EngineTest : public ::testing::Test {
     for (int i = 0; i < requests; ++i) server.Then(DeviceAnswer);
   }
 
-  // Connected, answered, one window, timing set and unpaused.
+  // Connects and starts polling the windows added so far; the events up to
+  // here are dropped.
+  void Run(int periodMs = 25, int timeOutMs = 1000) {
+    ConnectEngine();
+    ASSERT_TRUE(engine->SetTiming(periodMs, timeOutMs));
+    engine->SetPaused(false);
+    events.clear();
+  }
+
+  // One window in front of a device that answers everything.
   void StartPolling(std::uint16_t lo, std::uint32_t count, int periodMs = 100,
                     double updateMs = 1000) {
     Make();
     AnswerLikeADevice();
-    ConnectEngine();
     engine->AddWindow(lo, count, "Group", MsToDateTime(updateMs));
-    ASSERT_TRUE(engine->SetTiming(periodMs, 1000));
-    engine->SetPaused(false);
-    events.clear();
+    Run(periodMs);
   }
 
   std::vector<std::string> TakeEvents() { return std::exchange(events, {}); }
