@@ -1,6 +1,7 @@
 #include "CliApp.h"
 
 #include "CliContext.h"
+#include "FileCommands.h"
 #include "ModbusCommands.h"
 
 #include <CLI/CLI.hpp>
@@ -17,6 +18,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     TCliContext context{out, err};
 
     RegisterModbusCommands(app, context);
+    RegisterFileCommands(app, context);
 
     try {
         app.parse(argc, argv);
