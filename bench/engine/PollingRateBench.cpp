@@ -1,6 +1,6 @@
 // Cycles per second of the engine on the real Qt timer against a local
 // libmodbus server: RequestPeriod 25 ms and one 125-register window, for ten
-// seconds. The design's ceiling is 40 cycles a second; the target is 39.
+// seconds. A 25 ms tick allows 40 cycles a second at most; the target is 39.
 #include "LibModbusServer.h"
 #include "engine/Connection.h"
 #include "engine/qt/QtTimer.h"
