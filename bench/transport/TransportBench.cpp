@@ -2,7 +2,8 @@
 // modbus_read_registers, from the same libmodbus-based server:
 //   *_Read125      latency per request (median and p99 as counters) and CPU per request;
 //   *_Delayed500   the server holds each reply 500 ms: CPU the client burns while waiting,
-//                  as a share of the wait (cpu_pct).
+//                  as a share of the wait (cpu_pct), and for TModBusClient the longest pause
+//                  between two OnTimeOutWait calls (wait_gap_max_ms).
 // The CPU figures are the calling thread's own (the server runs on another thread).
 
 #include "LibModbusServer.h"
@@ -64,8 +65,21 @@ void ClientRead(benchmark::State& state, int delayMs) {
     client.UnitID = 1;
     client.TimeOut = 3000;
     client.Connect(1000);
+    // The longest pause between two OnTimeOutWait calls: a window pumps its messages there.
+    Clock::time_point lastWait{};
+    double longestGapMs = 0;
+    client.OnTimeOutWait = [&](zq::TModBusClient&) {
+        const auto now = Clock::now();
+        if (lastWait != Clock::time_point{})
+            longestGapMs = std::max(longestGapMs, std::chrono::duration<double, std::milli>(now - lastWait).count());
+        lastWait = now;
+    };
     std::vector<std::uint16_t> values(kRegisters);
-    Measure(state, [&] { return client.ReadHoldingRegisters(0, kRegisters, values); });
+    Measure(state, [&] {
+        lastWait = {};
+        return client.ReadHoldingRegisters(0, kRegisters, values);
+    });
+    state.counters["wait_gap_max_ms"] = longestGapMs;
 }
 
 void LibmodbusRead(benchmark::State& state, int delayMs) {

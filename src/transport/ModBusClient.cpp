@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -99,6 +100,50 @@ TModBusClient::TOutcome TModBusClient::TimedOut(const std::shared_ptr<bool>& ali
     return *alive ? TOutcome::Failure : TOutcome::Gone;
 }
 
+std::optional<TModBusClient::TOutcome> TModBusClient::JudgeBuffered(std::uint16_t tid, std::uint8_t function,
+                                                                    std::span<std::uint16_t> values,
+                                                                    TModBusResponseBuffer& reply,
+                                                                    const std::shared_ptr<bool>& alive) {
+    TInputBuffer& input = InputBuffer();
+    for (;;) {
+        const TFrameCutResult cut = CutFrame(input.Data());
+        switch (cut.Kind) {
+        case TFrameCut::NeedMore:
+            return std::nullopt;
+        case TFrameCut::Garbage:
+            input.Clear();
+            return std::nullopt;
+        case TFrameCut::Frame:
+            break;
+        }
+        const auto frame = input.Data().first(cut.Size);
+        std::fill(std::copy(frame.begin(), frame.end(), reply.begin()), reply.end(), 0);
+        input.Consume(cut.Size);
+        const TReplyJudgement judgement = JudgeReply({reply.data(), cut.Size}, tid, function, values);
+        switch (judgement.Verdict) {
+        case TReplyVerdict::Dropped:
+            break;
+        case TReplyVerdict::TransactionMismatch:
+            if (OnTransactionMismatch) {
+                OnTransactionMismatch(tid, judgement.ResponseTid, reply);
+                if (!*alive)
+                    return TOutcome::Gone;
+            }
+            break;
+        case TReplyVerdict::Success:
+            return TOutcome::Success;
+        case TReplyVerdict::ResponseError:
+            if (OnResponseError)
+                OnResponseError(function, judgement.ErrorCode, reply);
+            return *alive ? TOutcome::Failure : TOutcome::Gone;
+        case TReplyVerdict::ResponseMismatch:
+            if (OnResponseMismatch)
+                OnResponseMismatch(function, judgement.ResponseFunction, reply);
+            return *alive ? TOutcome::Failure : TOutcome::Gone;
+        }
+    }
+}
+
 TModBusClient::TOutcome TModBusClient::SendCommand(TModBusFunction function, std::uint16_t registerNumber,
                                                    std::span<std::uint16_t> values) {
     CheckForDisconnect();
@@ -113,50 +158,9 @@ TModBusClient::TOutcome TModBusClient::SendCommand(TModBusFunction function, std
     const TDateTime deadline = now + MsToDateTime(TimeOut);
     TDateTime probeTime = now + MsToDateTime(kProbeAfterMs);
     TModBusResponseBuffer reply{};
-    TInputBuffer& input = InputBuffer();
     for (;;) {
-        // Judge every complete frame received so far; a partial one waits for its rest.
-        for (bool more = true; more;) {
-            const TFrameCutResult cut = CutFrame(input.Data());
-            switch (cut.Kind) {
-            case TFrameCut::NeedMore:
-                more = false;
-                break;
-            case TFrameCut::Garbage:
-                input.Clear();
-                more = false;
-                break;
-            case TFrameCut::Frame: {
-                const auto frame = input.Data().first(cut.Size);
-                std::fill(std::copy(frame.begin(), frame.end(), reply.begin()), reply.end(), 0);
-                input.Consume(cut.Size);
-                const TReplyJudgement judgement =
-                    JudgeReply({reply.data(), cut.Size}, tid, functionByte, values);
-                switch (judgement.Verdict) {
-                case TReplyVerdict::Dropped:
-                    break;
-                case TReplyVerdict::TransactionMismatch:
-                    if (OnTransactionMismatch) {
-                        OnTransactionMismatch(tid, judgement.ResponseTid, reply);
-                        if (!*alive)
-                            return TOutcome::Gone;
-                    }
-                    break;
-                case TReplyVerdict::Success:
-                    return TOutcome::Success;
-                case TReplyVerdict::ResponseError:
-                    if (OnResponseError)
-                        OnResponseError(functionByte, judgement.ErrorCode, reply);
-                    return *alive ? TOutcome::Failure : TOutcome::Gone;
-                case TReplyVerdict::ResponseMismatch:
-                    if (OnResponseMismatch)
-                        OnResponseMismatch(functionByte, judgement.ResponseFunction, reply);
-                    return *alive ? TOutcome::Failure : TOutcome::Gone;
-                }
-                break;
-            }
-            }
-        }
+        if (const auto outcome = JudgeBuffered(tid, functionByte, values, reply, alive))
+            return *outcome;
         if (Destroying_ || Clock_.Now() > deadline)
             return TimedOut(alive);
         if (OnTimeOutWait) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -81,6 +82,9 @@ private:
 
     template <class Request> bool WithAutoConnect(Request request);
     TOutcome SendCommand(TModBusFunction function, std::uint16_t registerNumber, std::span<std::uint16_t> values);
+    // Judges the complete frames received so far; nullopt while the request still waits.
+    std::optional<TOutcome> JudgeBuffered(std::uint16_t tid, std::uint8_t function, std::span<std::uint16_t> values,
+                                          TModBusResponseBuffer& reply, const std::shared_ptr<bool>& alive);
     TOutcome TimedOut(const std::shared_ptr<bool>& alive);
     int WaitSliceMs(TDateTime now, TDateTime deadline, TDateTime probeTime) const;
 
