@@ -17,6 +17,8 @@ struct KindCase {
   int highest;  // (signed kinds read as two's complement)
 };
 
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
+
 class AnimationByKind : public ::testing::TestWithParam<KindCase> {};
 
 // Over two minutes every waveform moves, and stays where a device of that

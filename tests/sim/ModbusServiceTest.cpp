@@ -84,6 +84,8 @@ struct RefusedCase {
   std::uint8_t exception;
 };
 
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
 class ServeRefusedTest : public ServeTest, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(ServeRefusedTest, WithTheExceptionAndNothingWritten) {

@@ -20,6 +20,8 @@ struct LineCase {
   std::string expected;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
 class RequestLineTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(RequestLineTest, NamesClientUnitFunctionRegistersOutcome) {

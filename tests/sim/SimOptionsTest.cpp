@@ -70,6 +70,10 @@ struct BadArguments {
   std::string named;  // the message must point at this option
 };
 
+void PrintTo(const BadArguments& c, std::ostream* os) {
+  for (const auto& arg : c.args) *os << arg << ' ';
+}
+
 class SimOptionsRefused : public ::testing::TestWithParam<BadArguments> {};
 
 TEST_P(SimOptionsRefused, WithUsageAndExitStatus1) {

@@ -140,7 +140,9 @@ void SimServer::Accept() {
 
 void SimServer::Receive(Connection& connection) {
   std::uint8_t chunk[4096];
-  for (;;) {
+  // A bounded bite per round, so one client sending without pause cannot
+  // starve the others; the rest waits in the socket for the next round.
+  for (int bites = 0; bites < 16; ++bites) {
     const ssize_t got = ::recv(connection.fd, chunk, sizeof chunk, 0);
     if (got == 0) return Close(connection, "disconnected");
     if (got < 0) {
@@ -182,20 +184,19 @@ void SimServer::Handle(Connection& connection, std::span<const std::uint8_t> fra
 
   const FaultDecision fault = faults_.Next();
   record.delayMs = fault.delayMs;
+  DescribeRange(record.request, record.result);
+  const auto refuse = [&record](Outcome outcome, std::uint8_t code) {
+    record.outcome = outcome;
+    record.result.exception = code;
+    record.result.reply = ExceptionReply(record.request, code);
+  };
   if (fault.drop) {
     record.outcome = Outcome::Dropped;
-    DescribeRange(record.request, record.result);
   } else if (options_.unit && *options_.unit != record.request.unit) {
     // A gateway forwards to the line and hears nothing back from a missing unit.
-    record.outcome = Outcome::OtherUnit;
-    DescribeRange(record.request, record.result);
-    record.result.exception = 11;
-    record.result.reply = ExceptionReply(record.request, 11);
+    refuse(Outcome::OtherUnit, 11);
   } else if (fault.exception) {
-    record.outcome = Outcome::InjectedException;
-    DescribeRange(record.request, record.result);
-    record.result.exception = *fault.exception;
-    record.result.reply = ExceptionReply(record.request, *fault.exception);
+    refuse(Outcome::InjectedException, *fault.exception);
   } else {
     record.result = Serve(record.request, device_, Seconds());
     record.outcome = record.result.exception == 0 ? Outcome::Served : Outcome::DeviceException;
