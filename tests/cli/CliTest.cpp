@@ -1,5 +1,5 @@
 // zq485cl-cli run in-process against scripted peers on loopback.
-#include "CliApp.h"
+#include "CliRun.h"
 
 #include "FakeModbusServer.h"
 #include "LibModbusServer.h"
@@ -8,7 +8,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,30 +18,14 @@ using namespace zq::test;
 using testing::HasSubstr;
 using testing::IsEmpty;
 
-struct TRun {
-    int Exit = -1;
-    std::string Out;
-    std::string Err;
-};
-
-TRun RunCommand(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), "zq485cl-cli");
-    std::vector<const char*> argv;
-    for (const auto& argument : arguments)
-        argv.push_back(argument.c_str());
-    std::ostringstream out, err;
-    TRun run;
-    run.Exit = RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
-    run.Out = out.str();
-    run.Err = err.str();
-    return run;
-}
+using zq::test::RunCommand;
+using TRun = zq::test::TCliRun;
 
 std::string At(std::uint16_t port) { return "127.0.0.1:" + std::to_string(port); }
 
 TEST(CliTest, HelpListsTheSubcommands) {
     const TRun run = RunCommand({"--help"});
-    EXPECT_EQ(run.Exit, 0);
+    EXPECT_EQ(run.Code, 0);
     EXPECT_THAT(run.Out, HasSubstr("read"));
     EXPECT_THAT(run.Out, HasSubstr("write"));
 }
@@ -52,7 +35,7 @@ TEST(CliTest, ReadPrintsOneLinePerRegisterWithTheOffsetApplied) {
     server.SetRegister(9, 65535);
     server.SetRegister(10, 7);
     const TRun run = RunCommand({"read", At(server.Port()), "40010", "2", "--offset", "40001"});
-    EXPECT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_EQ(run.Code, 0) << run.Err;
     EXPECT_EQ(run.Out, "40010: 65535\n40011: 7\n");
     EXPECT_THAT(run.Err, IsEmpty());
 }
@@ -60,11 +43,11 @@ TEST(CliTest, ReadPrintsOneLinePerRegisterWithTheOffsetApplied) {
 TEST(CliTest, WriteWithFunction6And16PrintsTheAcknowledgedValue) {
     TLibModbusServer server(100);
     TRun run = RunCommand({"write", At(server.Port()), "5", "1234"});
-    EXPECT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_EQ(run.Code, 0) << run.Err;
     EXPECT_EQ(run.Out, "5: 1234\n");
     EXPECT_EQ(server.Register(5), 1234);
     run = RunCommand({"write", At(server.Port()), "6", "65535", "--fc16"});
-    EXPECT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_EQ(run.Code, 0) << run.Err;
     EXPECT_EQ(run.Out, "6: 65535\n");
     EXPECT_EQ(server.Register(6), 65535);
 }
@@ -73,8 +56,8 @@ TEST(CliTest, SendsTheUnitAndDefaultsOnTheWire) {
     TFakeModbusServer server;
     server.Then([](const TBytes& request) { return Reply(WriteReply(request)); });
     server.Then([](const TBytes& request) { return Reply(WriteReply(request)); });
-    EXPECT_EQ(RunCommand({"write", At(server.Port()), "3", "9"}).Exit, 0);
-    EXPECT_EQ(RunCommand({"write", At(server.Port()), "3", "9", "--unit", "17", "--fc16"}).Exit, 0);
+    EXPECT_EQ(RunCommand({"write", At(server.Port()), "3", "9"}).Code, 0);
+    EXPECT_EQ(RunCommand({"write", At(server.Port()), "3", "9", "--unit", "17", "--fc16"}).Code, 0);
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0][6], 1);
@@ -98,7 +81,7 @@ TEST_P(CliUsageTest, RefusesTheArgumentAndSendsNothing) {
         if (argument == "@")
             argument = At(server.Port());
     const TRun run = RunCommand(arguments);
-    EXPECT_EQ(run.Exit, 1);
+    EXPECT_EQ(run.Code, 1);
     EXPECT_THAT(run.Err, HasSubstr(GetParam().Names));
     EXPECT_THAT(run.Out, IsEmpty());
     EXPECT_EQ(server.Accepted(), 0);
@@ -142,7 +125,7 @@ TEST_F(CliFailureTest, ExceptionRepliesExit2WithTheLogWording) {
     for (const TCase& c : cases) {
         Server.Then([pdu = c.Pdu](const TBytes& request) { return Reply(ReplyTo(request, pdu)); });
         const TRun run = Read();
-        EXPECT_EQ(run.Exit, 2);
+        EXPECT_EQ(run.Code, 2);
         EXPECT_EQ(run.Err, c.Line);
         EXPECT_THAT(run.Out, IsEmpty());
     }
@@ -150,11 +133,11 @@ TEST_F(CliFailureTest, ExceptionRepliesExit2WithTheLogWording) {
 
 TEST_F(CliFailureTest, TimeOutAndFunctionMismatchExit3) {
     TRun run = Read();
-    EXPECT_EQ(run.Exit, 3);
+    EXPECT_EQ(run.Code, 3);
     EXPECT_EQ(run.Err, "Error (link) \"timeout\"\n");
     Server.Then([](const TBytes& request) { return Reply(ReplyTo(request, {4, 2, 0, 1})); });
     run = Read();
-    EXPECT_EQ(run.Exit, 3);
+    EXPECT_EQ(run.Code, 3);
     EXPECT_EQ(run.Err, "Error (link) \"request and response code functions mismatch\"\n");
 }
 
@@ -166,7 +149,7 @@ TEST_F(CliFailureTest, AStaleReplyIsReportedAndTheReadStillSucceeds) {
         return Reply(both);
     });
     const TRun run = Read();
-    EXPECT_EQ(run.Exit, 0);
+    EXPECT_EQ(run.Code, 0);
     EXPECT_EQ(run.Out, "1: 1\n2: 2\n");
     EXPECT_EQ(run.Err, "Error (link) \"request and response transaction IDs mismatch\"\n");
 }
@@ -174,12 +157,12 @@ TEST_F(CliFailureTest, AStaleReplyIsReportedAndTheReadStillSucceeds) {
 TEST_F(CliFailureTest, NetworkFailuresExit4WithTheNumberAndSystemMessage) {
     Server.Then(TFakeActions{CloseConnection()});
     TRun run = Read();
-    EXPECT_EQ(run.Exit, 4);
+    EXPECT_EQ(run.Code, 4);
     EXPECT_EQ(run.Err, "Error Indy №2 \"Connection closed gracefully\"\n");
 
     const TRefusedPort refused;
     run = RunCommand({"read", At(refused.Port()), "1", "1"});
-    EXPECT_EQ(run.Exit, 4);
+    EXPECT_EQ(run.Code, 4);
     EXPECT_EQ(run.Err, "Error Indy №28 \"Connection refused\"\n");
 }
 
