@@ -4,7 +4,7 @@
 
 #include "Numbers.h"
 #include "Period.h"
-#include "i18n/loc_application.h"
+#include "i18n/LocApplication.h"
 
 namespace zq {
 

@@ -1,5 +1,5 @@
 #include "DeviceFile.h"
-#include "i18n/loc_application.h"
+#include "i18n/LocApplication.h"
 
 namespace zq {
 

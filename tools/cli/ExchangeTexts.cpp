@@ -1,27 +1,29 @@
 #include "ExchangeTexts.h"
 
+#include "i18n/BuiltInTables.h"
+#include "i18n/LocApplication.h"
+
 namespace zq::cli {
 
-std::string_view ModbusErrorText(int code) {
+namespace {
+
+// The command-line client speaks English: the exchange log's English texts, from a registry of
+// its own so that a command switching the program's language does not change them.
+std::string EnglishText(std::string_view key) {
+    static i18n::TLocApplication english = [] {
+        i18n::TLocApplication app;
+        i18n::UseBuiltInTexts(app, i18n::kLocEnglish);
+        return app;
+    }();
+    return english.GetText("MAIN", key);
+}
+
+} // namespace
+
+std::string ModbusErrorText(int code) {
     switch (code) {
-    case 0:
-        return "no error";
-    case 1:
-        return "illegal function code";
-    case 2:
-        return "illegal data address";
-    case 3:
-        return "illegal data value";
-    case 4:
-        return "server failure";
-    case 5:
-        return "acknowledge";
-    case 6:
-        return "server busy";
-    case 10:
-        return "gateway: path not available";
-    case 11:
-        return "gateway: no response from target";
+    case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 10: case 11:
+        return EnglishText("MBE" + std::to_string(code));
     default:
         return "";
     }
@@ -30,23 +32,23 @@ std::string_view ModbusErrorText(int code) {
 std::string ModbusErrorLine(int code) {
     const bool gateway = code == 10 || code == 11;
     return std::string(gateway ? "Error" : "Exception") + " ModBus №" + std::to_string(code) + " \"" +
-           std::string(ModbusErrorText(code)) + "\"";
+           ModbusErrorText(code) + "\"";
 }
 
 std::string LinkErrorLine(TLinkError error) {
-    std::string_view text;
+    std::string_view key;
     switch (error) {
     case TLinkError::TimedOut:
-        text = "timeout";
+        key = "CNE3";
         break;
     case TLinkError::FunctionMismatch:
-        text = "request and response code functions mismatch";
+        key = "CNE4";
         break;
     case TLinkError::TransactionMismatch:
-        text = "request and response transaction IDs mismatch";
+        key = "CNE5";
         break;
     }
-    return "Error (link) \"" + std::string(text) + "\"";
+    return "Error (link) \"" + EnglishText(key) + "\"";
 }
 
 std::string TransportErrorLine(int number, std::string_view message) {

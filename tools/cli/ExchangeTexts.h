@@ -9,7 +9,7 @@
 namespace zq::cli {
 
 // The English text of a Modbus error code, empty for codes without one.
-std::string_view ModbusErrorText(int code);
+std::string ModbusErrorText(int code);
 
 // Exception ModBus №C "TEXT", or Error ModBus №C "TEXT" for the gateway codes 10 and 11.
 std::string ModbusErrorLine(int code);

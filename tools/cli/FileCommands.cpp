@@ -14,8 +14,8 @@
 #include "IniFile.h"
 #include "SettingsFile.h"
 #include "ValueKinds.h"
-#include "i18n/builtin_tables.h"
-#include "i18n/loc_group_data.h"
+#include "i18n/BuiltInTables.h"
+#include "i18n/LocGroupData.h"
 
 namespace zq::cli {
 
@@ -43,12 +43,6 @@ private:
     }
     std::ostream& Err_;
 };
-
-void UseBuiltInTexts(i18n::TLocCode Language) {
-    i18n::RegisterTextGroups(i18n::LocApplication);
-    i18n::LoadBuiltInLanguages(i18n::LocApplication);
-    i18n::LocApplication.SetLanguage(Language);
-}
 
 json GroupJson(const TMBURHGroup& G) {
     return json{{"Lo", G.Lo}, {"Hi", G.Hi}, {"UpdatePer", G.UpdatePer}, {"En", G.En}, {"Name", G.Name}};
@@ -156,7 +150,7 @@ bool Readable(const std::string& File, std::ostream& Err) {
 } // namespace
 
 int RunDeviceCommand(const TDeviceCommand& Command, std::ostream& Out, std::ostream& Err) {
-    UseBuiltInTexts(Command.Lang == "ru" ? i18n::kLocRussian : i18n::kLocEnglish);
+    i18n::UseBuiltInTexts(i18n::LocApplication, Command.Lang == "ru" ? i18n::kLocRussian : i18n::kLocEnglish);
     if (!Readable(Command.File, Err))
         return 1;
     TVelquaSettings s;

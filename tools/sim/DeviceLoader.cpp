@@ -5,9 +5,9 @@
 
 #include "Cp1251.h"
 #include "DeviceFile.h"
-#include "i18n/builtin_tables.h"
-#include "i18n/loc_application.h"
-#include "i18n/loc_group_data.h"
+#include "i18n/BuiltInTables.h"
+#include "i18n/LocApplication.h"
+#include "i18n/LocGroupData.h"
 
 namespace zq::sim {
 namespace {
@@ -42,9 +42,7 @@ class StderrPrompt : public IMBUFilePrompt {
 // OpenMBUnitFile's messages are the localizer's texts; the simulator shows
 // the English ones.
 void LoadEnglishTexts() {
-  i18n::RegisterTextGroups(i18n::LocApplication);
-  i18n::LoadBuiltInLanguages(i18n::LocApplication);
-  i18n::LocApplication.SetLanguage(45);
+  i18n::UseBuiltInTexts(i18n::LocApplication, i18n::kLocEnglish);
 }
 
 }  // namespace
