@@ -71,7 +71,8 @@ void ClientRead(benchmark::State& state, int delayMs) {
     client.OnTimeOutWait = [&](zq::TModBusClient&) {
         const auto now = Clock::now();
         if (lastWait != Clock::time_point{})
-            longestGapMs = std::max(longestGapMs, std::chrono::duration<double, std::milli>(now - lastWait).count());
+            longestGapMs =
+                std::max(longestGapMs, std::chrono::duration<double, std::milli>(now - lastWait).count());
         lastWait = now;
     };
     std::vector<std::uint16_t> values(kRegisters);
@@ -94,15 +95,24 @@ void LibmodbusRead(benchmark::State& state, int delayMs) {
         return;
     }
     std::vector<std::uint16_t> values(kRegisters);
-    Measure(state, [&] { return modbus_read_registers(context, 0, kRegisters, values.data()) == kRegisters; });
+    Measure(state,
+            [&] { return modbus_read_registers(context, 0, kRegisters, values.data()) == kRegisters; });
     modbus_close(context);
     modbus_free(context);
 }
 
-void BM_TModBusClient_Read125(benchmark::State& state) { ClientRead(state, 0); }
-void BM_Libmodbus_Read125(benchmark::State& state) { LibmodbusRead(state, 0); }
-void BM_TModBusClient_Delayed500(benchmark::State& state) { ClientRead(state, 500); }
-void BM_Libmodbus_Delayed500(benchmark::State& state) { LibmodbusRead(state, 500); }
+void BM_TModBusClient_Read125(benchmark::State& state) {
+    ClientRead(state, 0);
+}
+void BM_Libmodbus_Read125(benchmark::State& state) {
+    LibmodbusRead(state, 0);
+}
+void BM_TModBusClient_Delayed500(benchmark::State& state) {
+    ClientRead(state, 500);
+}
+void BM_Libmodbus_Delayed500(benchmark::State& state) {
+    LibmodbusRead(state, 500);
+}
 
 BENCHMARK(BM_TModBusClient_Read125)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_Libmodbus_Read125)->Unit(benchmark::kMicrosecond)->MinTime(2.0);

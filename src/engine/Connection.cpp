@@ -20,413 +20,407 @@ constexpr std::uint8_t kWriteMultipleFunction = 16;
 // Ends Idle on every way out of a cycle or a connect, exceptions from event
 // handlers included.
 class TIdleScope {
- public:
-  explicit TIdleScope(bool& idle) : FIdle(idle) { FIdle = false; }
-  TIdleScope(const TIdleScope&) = delete;
-  TIdleScope& operator=(const TIdleScope&) = delete;
-  ~TIdleScope() { FIdle = true; }
+public:
+    explicit TIdleScope(bool& idle) : FIdle(idle) { FIdle = false; }
+    TIdleScope(const TIdleScope&) = delete;
+    TIdleScope& operator=(const TIdleScope&) = delete;
+    ~TIdleScope() { FIdle = true; }
 
- private:
-  bool& FIdle;
+private:
+    bool& FIdle;
 };
 
-}  // namespace
+} // namespace
 
 // ---- Handle ----------------------------------------------------------------
 
-TMBUConnectionHandle& TMBUConnectionHandle::operator=(
-    TMBUConnectionHandle&& other) noexcept {
-  if (this != &other) {
-    Release();
-    FEngine = std::exchange(other.FEngine, nullptr);
-  }
-  return *this;
+TMBUConnectionHandle& TMBUConnectionHandle::operator=(TMBUConnectionHandle&& other) noexcept {
+    if (this != &other) {
+        Release();
+        FEngine = std::exchange(other.FEngine, nullptr);
+    }
+    return *this;
 }
 
 void TMBUConnectionHandle::Release() {
-  // Cleared first: the engine may be freed inside its own Release.
-  if (TMBUConnection* engine = std::exchange(FEngine, nullptr))
-    engine->Release();
+    // Cleared first: the engine may be freed inside its own Release.
+    if (TMBUConnection* engine = std::exchange(FEngine, nullptr))
+        engine->Release();
 }
 
 // ---- Life ------------------------------------------------------------------
 
-TMBUConnectionHandle TMBUConnection::Create(TMBUServices services,
-                                            std::uint16_t unitId,
-                                            std::uint16_t registerOffset,
-                                            std::uint16_t readSizeMax) {
-  return TMBUConnectionHandle(
-      new TMBUConnection(services, unitId, registerOffset, readSizeMax));
+TMBUConnectionHandle TMBUConnection::Create(TMBUServices services, std::uint16_t unitId,
+                                            std::uint16_t registerOffset, std::uint16_t readSizeMax) {
+    return TMBUConnectionHandle(new TMBUConnection(services, unitId, registerOffset, readSizeMax));
 }
 
-TMBUConnection::TMBUConnection(TMBUServices services, std::uint16_t unitId,
-                               std::uint16_t registerOffset,
+TMBUConnection::TMBUConnection(TMBUServices services, std::uint16_t unitId, std::uint16_t registerOffset,
                                std::uint16_t readSizeMax)
     : FTimers(&services.Timers), FClock(&services.Clock) {
-  F.UnitID = unitId;
-  F.RegisterOffset = registerOffset;
-  F.ReadSizeMax = std::clamp<std::uint16_t>(readSizeMax, 1, kMaxReadCount);
-  F.Client = std::make_unique<TModBusClient>(services.ClientClock);
+    F.UnitID = unitId;
+    F.RegisterOffset = registerOffset;
+    F.ReadSizeMax = std::clamp<std::uint16_t>(readSizeMax, 1, kMaxReadCount);
+    F.Client = std::make_unique<TModBusClient>(services.ClientClock);
 }
 
 TMBUConnection::~TMBUConnection() {
-  // Only ever reached while idle (Release or the deferred tick), so no cycle
-  // is running that would have to be waited for.
-  F.Closing = true;
-  F.Windows.clear();
-  if (F.Timer) F.Timer->Stop();
-  F.Timer.reset();
-  UnhookClient();
-  F.Client->Destroying();
-  F.Client.reset();
+    // Only ever reached while idle (Release or the deferred tick), so no cycle
+    // is running that would have to be waited for.
+    F.Closing = true;
+    F.Windows.clear();
+    if (F.Timer)
+        F.Timer->Stop();
+    F.Timer.reset();
+    UnhookClient();
+    F.Client->Destroying();
+    F.Client.reset();
 }
 
 void TMBUConnection::Release() {
-  if (F.Closing) return;
-  if (F.Idle) {
-    delete this;
-    return;
-  }
-  F.Closing = true;
-  if (!F.Timer) {
-    F.Timer = FTimers->CreateTimer();
-    FTimerTag = 0;
-  }
-  F.Timer->Start(kTick, [this] { Tick(); });
+    if (F.Closing)
+        return;
+    if (F.Idle) {
+        delete this;
+        return;
+    }
+    F.Closing = true;
+    if (!F.Timer) {
+        F.Timer = FTimers->CreateTimer();
+        FTimerTag = 0;
+    }
+    F.Timer->Start(kTick, [this] { Tick(); });
 }
 
 // ---- Set-up ----------------------------------------------------------------
 
 void TMBUConnection::HookClient() {
-  TModBusClient& client = *F.Client;
-  client.OnResponseError = [this](std::uint8_t functionCode,
-                                  std::uint8_t errorCode,
-                                  const TModBusResponseBuffer&) {
-    ResponseError(functionCode, errorCode);
-  };
-  client.OnResponseMismatch = [this](std::uint8_t requestFunctionCode,
-                                     std::uint8_t,
-                                     const TModBusResponseBuffer&) {
-    ResponseMismatch(requestFunctionCode);
-  };
-  client.OnTransactionMismatch = [this](std::uint16_t, std::uint16_t,
-                                        const TModBusResponseBuffer&) {
-    TransactionMismatch();
-  };
-  client.OnTimeOutError = [this](TModBusClient&) { TimeOutError(); };
+    TModBusClient& client = *F.Client;
+    client.OnResponseError = [this](std::uint8_t functionCode, std::uint8_t errorCode,
+                                    const TModBusResponseBuffer&) { ResponseError(functionCode, errorCode); };
+    client.OnResponseMismatch = [this](std::uint8_t requestFunctionCode, std::uint8_t,
+                                       const TModBusResponseBuffer&) {
+        ResponseMismatch(requestFunctionCode);
+    };
+    client.OnTransactionMismatch = [this](std::uint16_t, std::uint16_t, const TModBusResponseBuffer&) {
+        TransactionMismatch();
+    };
+    client.OnTimeOutError = [this](TModBusClient&) { TimeOutError(); };
 }
 
 void TMBUConnection::UnhookClient() {
-  TModBusClient& client = *F.Client;
-  client.OnResponseError = nullptr;
-  client.OnResponseMismatch = nullptr;
-  client.OnTransactionMismatch = nullptr;
-  client.OnTimeOutError = nullptr;
+    TModBusClient& client = *F.Client;
+    client.OnResponseError = nullptr;
+    client.OnResponseMismatch = nullptr;
+    client.OnTransactionMismatch = nullptr;
+    client.OnTimeOutError = nullptr;
 }
 
-void TMBUConnection::ResetOperation(std::uint8_t functionCode,
-                                    std::uint16_t reg,
+void TMBUConnection::ResetOperation(std::uint8_t functionCode, std::uint16_t reg,
                                     std::uint16_t countOrValue) {
-  // Every flag is cleared, OtherError and the transport error details too, so
-  // that nothing of an earlier failure is read as part of this one.
-  F.Operation = TMBUOperation{};
-  F.Operation.FunctionCode = functionCode;
-  F.Operation.Register = reg;
-  F.Operation.CountOrValue = countOrValue;
+    // Every flag is cleared, OtherError and the transport error details too, so
+    // that nothing of an earlier failure is read as part of this one.
+    F.Operation = TMBUOperation{};
+    F.Operation.FunctionCode = functionCode;
+    F.Operation.Register = reg;
+    F.Operation.CountOrValue = countOrValue;
 }
 
-bool TMBUConnection::Connect(const std::string& host, int port,
-                             int connectTimeOutMs) {
-  if (!F.Idle || F.Closing) return Connected();
-  if (Connected()) F.Client->Disconnect();
-  TIdleScope busy(F.Idle);
+bool TMBUConnection::Connect(const std::string& host, int port, int connectTimeOutMs) {
+    if (!F.Idle || F.Closing)
+        return Connected();
+    if (Connected())
+        F.Client->Disconnect();
+    TIdleScope busy(F.Idle);
 
-  HookClient();
-  TModBusClient& client = *F.Client;
-  client.TimeOut = static_cast<std::uint32_t>(std::max(connectTimeOutMs, 0));
-  client.AutoConnect = false;
-  client.Host = host;
-  client.Port = port;
+    HookClient();
+    TModBusClient& client = *F.Client;
+    client.TimeOut = static_cast<std::uint32_t>(std::max(connectTimeOutMs, 0));
+    client.AutoConnect = false;
+    client.Host = host;
+    client.Port = port;
 
-  ResetOperation(kReadFunction, 0, 0);
-  F.Operation.StartTime = Now();
-  bool result = false;
-  try {
-    client.Connect(connectTimeOutMs);
-    result = Connected();
-  } catch (const ETcpError& error) {
-    TransportFailure(error.Number(), error.what());
-  } catch (...) {
-    F.Operation.TransportError = false;
-    ConnectFailure();
-  }
-
-  if (!F.Closing && (result || F.Operation.EndTime == 0)) {
-    TMBUOperation& op = F.Operation;
-    op.EndTime = Now();
-    // A time-out of 0 or below leaves the limit to the system, and no
-    // duration exceeds it.
-    op.TimedOut = connectTimeOutMs > 0 &&
-                  op.EndTime - op.StartTime > MsToDateTime(connectTimeOutMs);
-    // A connect that returned without a link is no success either.
-    op.Success = result && !op.TimedOut;
-    result = op.Success;
-    if (op.Success) {
-      op.FuncMismatch = false;
-      op.TIDMismatch = false;
-      op.TransportError = false;
+    ResetOperation(kReadFunction, 0, 0);
+    F.Operation.StartTime = Now();
+    bool result = false;
+    try {
+        client.Connect(connectTimeOutMs);
+        result = Connected();
+    } catch (const ETcpError& error) {
+        TransportFailure(error.Number(), error.what());
+    } catch (...) {
+        F.Operation.TransportError = false;
+        ConnectFailure();
     }
-  }
-  return result;
+
+    if (!F.Closing && (result || F.Operation.EndTime == 0)) {
+        TMBUOperation& op = F.Operation;
+        op.EndTime = Now();
+        // A time-out of 0 or below leaves the limit to the system, and no
+        // duration exceeds it.
+        op.TimedOut = connectTimeOutMs > 0 && op.EndTime - op.StartTime > MsToDateTime(connectTimeOutMs);
+        // A connect that returned without a link is no success either.
+        op.Success = result && !op.TimedOut;
+        result = op.Success;
+        if (op.Success) {
+            op.FuncMismatch = false;
+            op.TIDMismatch = false;
+            op.TransportError = false;
+        }
+    }
+    return result;
 }
 
-void TMBUConnection::SetRegisterProperties(
-    std::uint16_t address, const std::string& title, bool readOnly,
-    bool isSigned, bool decimal1, bool decimal2, bool isChar,
-    std::uint16_t valMin, std::uint16_t valMax) {
-  F.Properties.Set(address, title, readOnly, isSigned, decimal1, decimal2,
-                   isChar, valMin, valMax);
+void TMBUConnection::SetRegisterProperties(std::uint16_t address, const std::string& title, bool readOnly,
+                                           bool isSigned, bool decimal1, bool decimal2, bool isChar,
+                                           std::uint16_t valMin, std::uint16_t valMax) {
+    F.Properties.Set(address, title, readOnly, isSigned, decimal1, decimal2, isChar, valMin, valMax);
 }
 
-void TMBUConnection::AddWindow(std::uint16_t lo, std::uint32_t count,
-                               const std::string& name,
+void TMBUConnection::AddWindow(std::uint16_t lo, std::uint32_t count, const std::string& name,
                                TDateTime updatePeriod) {
-  const std::uint32_t first = std::uint32_t{F.RegisterOffset} + lo;
-  if (first >= kRegisterNumbers || count > kRegisterNumbers - first)
-    throw std::out_of_range("register group runs past register 65535");
-  for (const auto& window : F.Windows) {
-    if (count == 0 || window->Count() == 0) continue;
-    if (first <= window->Last() && window->First() <= first + count - 1)
-      throw EMBUWindowsOverlap();
-  }
-  auto window = std::make_unique<TMBUTransferWindow>(
-      F.RegisterOffset, static_cast<std::uint16_t>(first), count,
-      F.Properties);
-  window->SetUpdatePeriod(updatePeriod);
-  window->SetTitle(name);
-  F.Windows.push_back(std::move(window));
-  // Last: a handler may release the engine, which is idle here.
-  Fire(OnWindowsChange, *this);
+    const std::uint32_t first = std::uint32_t{F.RegisterOffset} + lo;
+    if (first >= kRegisterNumbers || count > kRegisterNumbers - first)
+        throw std::out_of_range("register group runs past register 65535");
+    for (const auto& window : F.Windows) {
+        if (count == 0 || window->Count() == 0)
+            continue;
+        if (first <= window->Last() && window->First() <= first + count - 1)
+            throw EMBUWindowsOverlap();
+    }
+    auto window = std::make_unique<TMBUTransferWindow>(F.RegisterOffset, static_cast<std::uint16_t>(first),
+                                                       count, F.Properties);
+    window->SetUpdatePeriod(updatePeriod);
+    window->SetTitle(name);
+    F.Windows.push_back(std::move(window));
+    // Last: a handler may release the engine, which is idle here.
+    Fire(OnWindowsChange, *this);
 }
 
 TMBUTransferWindow* TMBUConnection::Windows(int index) const {
-  if (index < 0 || index >= WindowCount()) return nullptr;
-  return F.Windows[static_cast<std::size_t>(index)].get();
+    if (index < 0 || index >= WindowCount())
+        return nullptr;
+    return F.Windows[static_cast<std::size_t>(index)].get();
 }
 
 bool TMBUConnection::SetTiming(int requestPeriodMs, int timeOutMs) {
-  const bool paused = F.Paused;
-  F.Paused = true;
-  if (!F.Idle || F.Closing) {
+    const bool paused = F.Paused;
+    F.Paused = true;
+    if (!F.Idle || F.Closing) {
+        F.Paused = paused;
+        return false;
+    }
+    F.Timer.reset();
+    F.RequestPeriod = requestPeriodMs;
+    F.TimeOut = std::max(timeOutMs, 0);
     F.Paused = paused;
-    return false;
-  }
-  F.Timer.reset();
-  F.RequestPeriod = requestPeriodMs;
-  F.TimeOut = std::max(timeOutMs, 0);
-  F.Paused = paused;
-  StartTimer();
-  return true;
+    StartTimer();
+    return true;
 }
 
 // ---- Timer and cycle -------------------------------------------------------
 
 void TMBUConnection::StartTimer() {
-  if (F.Closing) return;
-  if (F.RequestPeriod <= 0) {
-    F.Timer.reset();
-    return;
-  }
-  if (!F.Timer) F.Timer = FTimers->CreateTimer();
-  F.Timer->Stop();
-  FTimerTag = 1;
-  F.Timer->Start(kTick, [this] { Tick(); });
+    if (F.Closing)
+        return;
+    if (F.RequestPeriod <= 0) {
+        F.Timer.reset();
+        return;
+    }
+    if (!F.Timer)
+        F.Timer = FTimers->CreateTimer();
+    F.Timer->Stop();
+    FTimerTag = 1;
+    F.Timer->Start(kTick, [this] { Tick(); });
 }
 
 void TMBUConnection::Tick() {
-  if (--FTimerTag > 0) return;
-  FTimerTag = F.RequestPeriod / static_cast<int>(kTick.count());
-  if (!F.Closing) {
-    Cycle();
-  } else if (F.Idle) {
-    // Frees the timer that is calling us; nothing may follow.
-    F.Closing = false;
-    delete this;
-  }
+    if (--FTimerTag > 0)
+        return;
+    FTimerTag = F.RequestPeriod / static_cast<int>(kTick.count());
+    if (!F.Closing) {
+        Cycle();
+    } else if (F.Idle) {
+        // Frees the timer that is calling us; nothing may follow.
+        F.Closing = false;
+        delete this;
+    }
 }
 
 void TMBUConnection::Cycle() {
-  if (F.Paused || F.Windows.empty() || !F.Idle || F.Closing) return;
-  TIdleScope busy(F.Idle);
+    if (F.Paused || F.Windows.empty() || !F.Idle || F.Closing)
+        return;
+    TIdleScope busy(F.Idle);
 
-  TModBusClient& client = *F.Client;
-  client.UnitID = static_cast<std::uint8_t>(F.UnitID & 0xFF);
-  client.BaseRegister = F.RegisterOffset;
-  HookClient();
-  client.TimeOut = static_cast<std::uint32_t>(F.TimeOut);
+    TModBusClient& client = *F.Client;
+    client.UnitID = static_cast<std::uint8_t>(F.UnitID & 0xFF);
+    client.BaseRegister = F.RegisterOffset;
+    HookClient();
+    client.TimeOut = static_cast<std::uint32_t>(F.TimeOut);
 
-  if (F.WritePending) {
-    const auto target = FindWriteTarget(F.Windows);
-    F.WritePending = target.has_value();
-    if (target) {
-      WritePhase(target->Window, target->Register, target->Value);
-      return;
+    if (F.WritePending) {
+        const auto target = FindWriteTarget(F.Windows);
+        F.WritePending = target.has_value();
+        if (target) {
+            WritePhase(target->Window, target->Register, target->Value);
+            return;
+        }
     }
-  }
-  ReadPhase();
+    ReadPhase();
 }
 
-template <class Request>
-bool TMBUConnection::Transact(Request request) {
-  try {
-    return request();
-  } catch (const ETcpError& error) {
-    TransportFailure(error.Number(), error.what());
-  } catch (...) {
-    // Outside the TCP family: a failed request, judged as a time-out by
-    // FinishRequest.
-  }
-  return false;
+template <class Request> bool TMBUConnection::Transact(Request request) {
+    try {
+        return request();
+    } catch (const ETcpError& error) {
+        TransportFailure(error.Number(), error.what());
+    } catch (...) {
+        // Outside the TCP family: a failed request, judged as a time-out by
+        // FinishRequest.
+    }
+    return false;
 }
 
 bool TMBUConnection::FinishRequest(bool succeeded) {
-  TMBUOperation& op = F.Operation;
-  if (!succeeded && op.EndTime != 0) return false;
-  op.EndTime = Now();
-  op.TimedOut =
-      !succeeded || op.EndTime - op.StartTime > MsToDateTime(F.TimeOut);
-  op.Success = !op.TimedOut;
-  if (op.Success) {
-    op.FuncMismatch = false;
-    op.TIDMismatch = false;
-    op.TransportError = false;
-  }
-  return true;
+    TMBUOperation& op = F.Operation;
+    if (!succeeded && op.EndTime != 0)
+        return false;
+    op.EndTime = Now();
+    op.TimedOut = !succeeded || op.EndTime - op.StartTime > MsToDateTime(F.TimeOut);
+    op.Success = !op.TimedOut;
+    if (op.Success) {
+        op.FuncMismatch = false;
+        op.TIDMismatch = false;
+        op.TransportError = false;
+    }
+    return true;
 }
 
-void TMBUConnection::WritePhase(std::size_t windowIndex, std::uint16_t reg,
-                                std::uint16_t value) {
-  ResetOperation(kWriteFunction, reg, value);
-  F.Operation.NotConnected = !Connected();
-  // Without a link the mark stays and the write is tried again next cycle.
-  if (F.Operation.NotConnected) return;
+void TMBUConnection::WritePhase(std::size_t windowIndex, std::uint16_t reg, std::uint16_t value) {
+    ResetOperation(kWriteFunction, reg, value);
+    F.Operation.NotConnected = !Connected();
+    // Without a link the mark stays and the write is tried again next cycle.
+    if (F.Operation.NotConnected)
+        return;
 
-  Fire(OnWriteRequest, *this,
-       F.WriteMultiple ? kWriteMultipleFunction : kWriteFunction, reg, value);
-  F.Operation.StartTime = Now();
-  TMBUTransferWindow& window = *F.Windows[windowIndex];
-  window.ClearWriteMark(reg);
+    Fire(OnWriteRequest, *this, F.WriteMultiple ? kWriteMultipleFunction : kWriteFunction, reg, value);
+    F.Operation.StartTime = Now();
+    TMBUTransferWindow& window = *F.Windows[windowIndex];
+    window.ClearWriteMark(reg);
 
-  const bool succeeded = Transact([&] {
-    if (!F.WriteMultiple) return F.Client->WriteRegister(reg, value);
-    const std::array<std::uint16_t, 1> values{value};
-    return F.Client->WriteRegisters(reg, values);
-  });
-  if (F.Closing) return;
+    const bool succeeded = Transact([&] {
+        if (!F.WriteMultiple)
+            return F.Client->WriteRegister(reg, value);
+        const std::array<std::uint16_t, 1> values{value};
+        return F.Client->WriteRegisters(reg, values);
+    });
+    if (F.Closing)
+        return;
 
-  // A failure announced by a client event has already fired OnError.
-  if (!FinishRequest(succeeded)) return;
-  if (F.Operation.Success) {
-    window.StoreValue(reg, value, Now());
-    Fire(OnWritten, *this, reg, value);
-  } else {
-    Fire(OnError, *this);
-  }
+    // A failure announced by a client event has already fired OnError.
+    if (!FinishRequest(succeeded))
+        return;
+    if (F.Operation.Success) {
+        window.StoreValue(reg, value, Now());
+        Fire(OnWritten, *this, reg, value);
+    } else {
+        Fire(OnError, *this);
+    }
 }
 
 void TMBUConnection::ReadPhase() {
-  const auto range = SelectReadRange(F.Windows, Now(), F.ReadSizeMax);
-  if (!range) return;
-  const std::uint16_t count = range->Count();
-  ResetOperation(kReadFunction, range->Lo, count);
-  F.Operation.NotConnected = !Connected();
-  if (F.Operation.NotConnected) return;
+    const auto range = SelectReadRange(F.Windows, Now(), F.ReadSizeMax);
+    if (!range)
+        return;
+    const std::uint16_t count = range->Count();
+    ResetOperation(kReadFunction, range->Lo, count);
+    F.Operation.NotConnected = !Connected();
+    if (F.Operation.NotConnected)
+        return;
 
-  Fire(OnReadRequest, *this, kReadFunction, range->Lo, count);
-  F.Operation.StartTime = Now();
-  TMBUTransferWindow& window = *F.Windows[range->Window];
-  for (std::uint32_t reg = range->Lo; reg <= range->Hi; ++reg)
-    window.MarkRequested(static_cast<std::uint16_t>(reg),
-                         F.Operation.StartTime);
+    Fire(OnReadRequest, *this, kReadFunction, range->Lo, count);
+    F.Operation.StartTime = Now();
+    TMBUTransferWindow& window = *F.Windows[range->Window];
+    for (std::uint32_t reg = range->Lo; reg <= range->Hi; ++reg)
+        window.MarkRequested(static_cast<std::uint16_t>(reg), F.Operation.StartTime);
 
-  FReadValues.assign(count, 0);
-  const bool succeeded = Transact([&] {
-    return F.Client->ReadHoldingRegisters(range->Lo, count, FReadValues);
-  });
-  if (F.Closing) return;
+    FReadValues.assign(count, 0);
+    const bool succeeded =
+        Transact([&] { return F.Client->ReadHoldingRegisters(range->Lo, count, FReadValues); });
+    if (F.Closing)
+        return;
 
-  if (!FinishRequest(succeeded)) return;
-  if (F.Operation.Success) {
-    const TDateTime now = Now();
-    for (std::uint16_t j = 0; j < count; ++j)
-      window.StoreValue(static_cast<std::uint16_t>(range->Lo + j),
-                        FReadValues[j], now);
-    Fire(OnRead, *this, range->Lo, range->Hi,
-         std::span<const std::uint16_t>(FReadValues));
-  } else {
-    Fire(OnError, *this);
-  }
+    if (!FinishRequest(succeeded))
+        return;
+    if (F.Operation.Success) {
+        const TDateTime now = Now();
+        for (std::uint16_t j = 0; j < count; ++j)
+            window.StoreValue(static_cast<std::uint16_t>(range->Lo + j), FReadValues[j], now);
+        Fire(OnRead, *this, range->Lo, range->Hi, std::span<const std::uint16_t>(FReadValues));
+    } else {
+        Fire(OnError, *this);
+    }
 }
 
 // ---- Failure handlers ------------------------------------------------------
 
 void TMBUConnection::RecordFailure() {
-  TMBUOperation& op = F.Operation;
-  op.EndTime = Now();
-  op.Success = false;
-  op.NotConnected = !Connected();
+    TMBUOperation& op = F.Operation;
+    op.EndTime = Now();
+    op.Success = false;
+    op.NotConnected = !Connected();
 }
 
 void TMBUConnection::TransportFailure(int number, const std::string& message) {
-  RecordFailure();
-  TMBUOperation& op = F.Operation;
-  op.TransportError = true;
-  op.TransportErrorCode = number;
-  op.TransportErrorText = number != 0 ? message : std::string{};
-  if (!F.Closing) Fire(OnError, *this);
+    RecordFailure();
+    TMBUOperation& op = F.Operation;
+    op.TransportError = true;
+    op.TransportErrorCode = number;
+    op.TransportErrorText = number != 0 ? message : std::string{};
+    if (!F.Closing)
+        Fire(OnError, *this);
 }
 
 // A failure that is neither a reply nor the link: only whether time ran out.
 void TMBUConnection::RecordBareFailure(bool timedOut) {
-  TMBUOperation& op = F.Operation;
-  op.EndTime = Now();
-  op.TimedOut = timedOut;
-  op.Success = false;
-  op.FuncMismatch = false;
-  op.TIDMismatch = false;
-  op.TransportError = false;
+    TMBUOperation& op = F.Operation;
+    op.EndTime = Now();
+    op.TimedOut = timedOut;
+    op.Success = false;
+    op.FuncMismatch = false;
+    op.TIDMismatch = false;
+    op.TransportError = false;
 }
 
 void TMBUConnection::ConnectFailure() {
-  RecordBareFailure(false);
-  F.Operation.OtherError = true;
-  Fire(OnError, *this);
+    RecordBareFailure(false);
+    F.Operation.OtherError = true;
+    Fire(OnError, *this);
 }
 
-void TMBUConnection::ResponseError(std::uint8_t functionCode,
-                                   std::uint8_t errorCode) {
-  RecordFailure();
-  F.Operation.FunctionCode = functionCode;
-  F.Operation.ModbusError = errorCode;
-  Fire(OnError, *this);
+void TMBUConnection::ResponseError(std::uint8_t functionCode, std::uint8_t errorCode) {
+    RecordFailure();
+    F.Operation.FunctionCode = functionCode;
+    F.Operation.ModbusError = errorCode;
+    Fire(OnError, *this);
 }
 
 void TMBUConnection::ResponseMismatch(std::uint8_t requestFunctionCode) {
-  RecordFailure();
-  F.Operation.FunctionCode = requestFunctionCode;
-  F.Operation.FuncMismatch = true;
-  Fire(OnError, *this);
+    RecordFailure();
+    F.Operation.FunctionCode = requestFunctionCode;
+    F.Operation.FuncMismatch = true;
+    Fire(OnError, *this);
 }
 
 void TMBUConnection::TransactionMismatch() {
-  RecordFailure();
-  F.Operation.TIDMismatch = true;
-  Fire(OnError, *this);
+    RecordFailure();
+    F.Operation.TIDMismatch = true;
+    Fire(OnError, *this);
 }
 
 void TMBUConnection::TimeOutError() {
-  RecordBareFailure(true);
-  Fire(OnError, *this);
+    RecordBareFailure(true);
+    Fire(OnError, *this);
 }
 
-}  // namespace zq::engine
+} // namespace zq::engine

@@ -9,23 +9,23 @@ namespace zq::engine {
 
 // What the engine's last connect, read or write did.
 struct TMBUOperation {
-  TDateTime StartTime = 0;
-  TDateTime EndTime = 0;  // 0 while running
-  bool Success = false;
-  // 3 for a read or a connect, 6 for a write (also when sent with function
-  // 16); a response error stores the request's code.
-  std::uint8_t FunctionCode = 0;
-  std::uint16_t Register = 0;      // first register read, or register written
-  std::uint16_t CountOrValue = 0;  // registers read, or value written
-  std::uint8_t ModbusError = 0;
-  bool NotConnected = false;
-  bool TimedOut = false;
-  bool FuncMismatch = false;
-  bool TIDMismatch = false;
-  bool OtherError = false;
-  bool TransportError = false;
-  int TransportErrorCode = 0;
-  std::string TransportErrorText;  // kept only when the code is not 0
+    TDateTime StartTime = 0;
+    TDateTime EndTime = 0; // 0 while running
+    bool Success = false;
+    // 3 for a read or a connect, 6 for a write (also when sent with function
+    // 16); a response error stores the request's code.
+    std::uint8_t FunctionCode = 0;
+    std::uint16_t Register = 0;     // first register read, or register written
+    std::uint16_t CountOrValue = 0; // registers read, or value written
+    std::uint8_t ModbusError = 0;
+    bool NotConnected = false;
+    bool TimedOut = false;
+    bool FuncMismatch = false;
+    bool TIDMismatch = false;
+    bool OtherError = false;
+    bool TransportError = false;
+    int TransportErrorCode = 0;
+    std::string TransportErrorText; // kept only when the code is not 0
 };
 
-}  // namespace zq::engine
+} // namespace zq::engine

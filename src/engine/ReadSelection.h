@@ -13,31 +13,28 @@ namespace zq::engine {
 using TMBUWindowList = std::span<const std::unique_ptr<TMBUTransferWindow>>;
 
 struct TMBUWriteTarget {
-  std::size_t Window = 0;
-  std::uint16_t Register = 0;
-  std::uint16_t Value = 0;
+    std::size_t Window = 0;
+    std::uint16_t Register = 0;
+    std::uint16_t Value = 0;
 };
 
 struct TMBUReadRange {
-  std::size_t Window = 0;
-  std::uint16_t Lo = 0;
-  std::uint16_t Hi = 0;
-  [[nodiscard]] std::uint16_t Count() const {
-    return static_cast<std::uint16_t>(Hi - Lo + 1);
-  }
-  friend bool operator==(const TMBUReadRange&, const TMBUReadRange&) = default;
+    std::size_t Window = 0;
+    std::uint16_t Lo = 0;
+    std::uint16_t Hi = 0;
+    [[nodiscard]] std::uint16_t Count() const { return static_cast<std::uint16_t>(Hi - Lo + 1); }
+    friend bool operator==(const TMBUReadRange&, const TMBUReadRange&) = default;
 };
 
 // The first register marked for writing, windows in order and registers
 // ascending.
-[[nodiscard]] std::optional<TMBUWriteTarget> FindWriteTarget(
-    TMBUWindowList windows);
+[[nodiscard]] std::optional<TMBUWriteTarget> FindWriteTarget(TMBUWindowList windows);
 
 // The most overdue register (earliest due time not later than now, the first
 // found on a tie), widened inside its window towards the neighbour due earlier
 // (the lower on a tie) until readSizeMax registers are covered or the window
 // is exhausted.
-[[nodiscard]] std::optional<TMBUReadRange> SelectReadRange(
-    TMBUWindowList windows, TDateTime now, std::uint16_t readSizeMax);
+[[nodiscard]] std::optional<TMBUReadRange> SelectReadRange(TMBUWindowList windows, TDateTime now,
+                                                           std::uint16_t readSizeMax);
 
-}  // namespace zq::engine
+} // namespace zq::engine

@@ -11,22 +11,21 @@ namespace zq::engine {
 // an implementation must not touch itself after the handler has returned when
 // the handler destroyed it, and Start/Stop must be safe from inside the tick.
 class ITimer {
- public:
-  virtual ~ITimer() = default;
-  // (Re)starts the timer with the interval and handler; the first tick comes
-  // one interval later.
-  virtual void Start(std::chrono::milliseconds interval,
-                     std::function<void()> onTick) = 0;
-  virtual void Stop() = 0;
-  [[nodiscard]] virtual bool Active() const = 0;
+public:
+    virtual ~ITimer() = default;
+    // (Re)starts the timer with the interval and handler; the first tick comes
+    // one interval later.
+    virtual void Start(std::chrono::milliseconds interval, std::function<void()> onTick) = 0;
+    virtual void Stop() = 0;
+    [[nodiscard]] virtual bool Active() const = 0;
 };
 
 // Makes timers on demand: the engine frees its timer when polling stops and
 // creates a new one when it is needed again.
 class ITimerSource {
- public:
-  virtual ~ITimerSource() = default;
-  [[nodiscard]] virtual std::unique_ptr<ITimer> CreateTimer() = 0;
+public:
+    virtual ~ITimerSource() = default;
+    [[nodiscard]] virtual std::unique_ptr<ITimer> CreateTimer() = 0;
 };
 
-}  // namespace zq::engine
+} // namespace zq::engine

@@ -66,7 +66,9 @@ TDateTime EncodeDateTime(const TDateTimeParts& parts) {
     return kUnixEpochDateTime + static_cast<double>(days) + MsToDateTime(ms);
 }
 
-TDateTime TSystemClock::Now() const { return zq::Now(); }
+TDateTime TSystemClock::Now() const {
+    return zq::Now();
+}
 
 const IClock& SystemClock() {
     static const TSystemClock clock;

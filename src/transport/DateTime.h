@@ -13,8 +13,12 @@ constexpr double kMsPerDay = 86'400'000.0;
 // 1970-01-01 as a date-time value.
 constexpr TDateTime kUnixEpochDateTime = 25569.0;
 
-constexpr TDateTime MsToDateTime(double ms) { return ms / kMsPerDay; }
-constexpr double DateTimeToMs(TDateTime value) { return value * kMsPerDay; }
+constexpr TDateTime MsToDateTime(double ms) {
+    return ms / kMsPerDay;
+}
+constexpr double DateTimeToMs(TDateTime value) {
+    return value * kMsPerDay;
+}
 
 // The wall clock in local time.
 TDateTime Now();

@@ -24,9 +24,13 @@ int MsUntil(TDateTime now, TDateTime until) {
 
 } // namespace
 
-TModBusClient::TModBusClient(const IClock& clock) : Clock_(clock) { Port = 502; }
+TModBusClient::TModBusClient(const IClock& clock) : Clock_(clock) {
+    Port = 502;
+}
 
-TModBusClient::~TModBusClient() { *Alive_ = false; }
+TModBusClient::~TModBusClient() {
+    *Alive_ = false;
+}
 
 void TModBusClient::Connect(int timeoutMs) {
     const auto alive = Alive_;
@@ -150,8 +154,8 @@ TModBusClient::TOutcome TModBusClient::SendCommand(TModBusFunction function, std
     const auto alive = Alive_;
     const std::uint16_t tid = ++TransactionId_;
     const std::uint8_t functionByte = FunctionByte(function);
-    const TModBusFrame request =
-        BuildRequest(tid, UnitID, function, static_cast<std::uint16_t>(registerNumber - BaseRegister), values);
+    const TModBusFrame request = BuildRequest(
+        tid, UnitID, function, static_cast<std::uint16_t>(registerNumber - BaseRegister), values);
     Write(request.View());
 
     TDateTime now = Clock_.Now();

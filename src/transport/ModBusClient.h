@@ -64,7 +64,8 @@ public:
 
     // Function 3: count registers from registerNumber into values[0..count-1] (values must hold
     // count words; registers the reply does not carry are 0).
-    bool ReadHoldingRegisters(std::uint16_t registerNumber, std::uint16_t count, std::span<std::uint16_t> values);
+    bool ReadHoldingRegisters(std::uint16_t registerNumber, std::uint16_t count,
+                              std::span<std::uint16_t> values);
     // Function 6.
     bool WriteRegister(std::uint16_t registerNumber, std::uint16_t value);
     // Function 16 with all the values (1 to 123).
@@ -81,10 +82,12 @@ private:
     enum class TOutcome { Success, Failure, Gone };
 
     template <class Request> bool WithAutoConnect(Request request);
-    TOutcome SendCommand(TModBusFunction function, std::uint16_t registerNumber, std::span<std::uint16_t> values);
+    TOutcome SendCommand(TModBusFunction function, std::uint16_t registerNumber,
+                         std::span<std::uint16_t> values);
     // Judges the complete frames received so far; nullopt while the request still waits.
-    std::optional<TOutcome> JudgeBuffered(std::uint16_t tid, std::uint8_t function, std::span<std::uint16_t> values,
-                                          TModBusResponseBuffer& reply, const std::shared_ptr<bool>& alive);
+    std::optional<TOutcome> JudgeBuffered(std::uint16_t tid, std::uint8_t function,
+                                          std::span<std::uint16_t> values, TModBusResponseBuffer& reply,
+                                          const std::shared_ptr<bool>& alive);
     TOutcome TimedOut(const std::shared_ptr<bool>& alive);
     int WaitSliceMs(TDateTime now, TDateTime deadline, TDateTime probeTime) const;
 

@@ -35,7 +35,9 @@ enum class TModBusFunction : std::uint8_t {
     WriteMultipleRegisters = 16,
 };
 
-constexpr std::uint8_t FunctionByte(TModBusFunction function) { return static_cast<std::uint8_t>(function); }
+constexpr std::uint8_t FunctionByte(TModBusFunction function) {
+    return static_cast<std::uint8_t>(function);
+}
 
 // A frame in its fixed buffer; Size bytes of Bytes are meaningful.
 struct TModBusFrame {
@@ -81,10 +83,10 @@ enum class TReplyVerdict {
 
 struct TReplyJudgement {
     TReplyVerdict Verdict = TReplyVerdict::Dropped;
-    std::uint16_t ResponseTid = 0;       // TransactionMismatch
-    std::uint8_t ErrorCode = 0;          // ResponseError
-    std::uint8_t ResponseFunction = 0;   // ResponseMismatch
-    std::size_t RegistersTaken = 0;      // Success of function 3
+    std::uint16_t ResponseTid = 0;     // TransactionMismatch
+    std::uint8_t ErrorCode = 0;        // ResponseError
+    std::uint8_t ResponseFunction = 0; // ResponseMismatch
+    std::size_t RegistersTaken = 0;    // Success of function 3
 };
 
 // Judges one reply frame against the pending request. On success of function 3 the carried

@@ -66,8 +66,8 @@ int PollFor(int socket, short events, int timeoutMs) {
 
 // Connects one socket to one address; returns the socket or throws.
 int ConnectTo(const addrinfo& address, int timeoutMs) {
-    const int s = socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                         address.ai_protocol);
+    const int s =
+        socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address.ai_protocol);
     if (s < 0)
         throw ETcpError::FromOs(errno);
     auto fail = [s](const ETcpError& error) {
@@ -97,7 +97,9 @@ int ConnectTo(const addrinfo& address, int timeoutMs) {
 
 } // namespace
 
-TTcpClient::~TTcpClient() { Disconnect(); }
+TTcpClient::~TTcpClient() {
+    Disconnect();
+}
 
 void TTcpClient::Connect(int timeoutMs) {
     if (Connected())

@@ -21,7 +21,9 @@ using testing::IsEmpty;
 using zq::test::RunCommand;
 using TRun = zq::test::TCliRun;
 
-std::string At(std::uint16_t port) { return "127.0.0.1:" + std::to_string(port); }
+std::string At(std::uint16_t port) {
+    return "127.0.0.1:" + std::to_string(port);
+}
 
 TEST(CliTest, HelpListsTheSubcommands) {
     const TRun run = RunCommand({"--help"});
@@ -89,8 +91,9 @@ TEST_P(CliUsageTest, RefusesTheArgumentAndSendsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     BadArguments, CliUsageTest,
-    testing::Values(TUsageCase{{"read", "@", "01", "1"}, "REG"}, TUsageCase{{"read", "@", "65536", "1"}, "REG"},
-                    TUsageCase{{"read", "@", "-1", "1"}, ""}, TUsageCase{{"read", "@", "1", "0"}, "COUNT"},
+    testing::Values(TUsageCase{{"read", "@", "01", "1"}, "REG"},
+                    TUsageCase{{"read", "@", "65536", "1"}, "REG"}, TUsageCase{{"read", "@", "-1", "1"}, ""},
+                    TUsageCase{{"read", "@", "1", "0"}, "COUNT"},
                     TUsageCase{{"read", "@", "1", "126"}, "COUNT"}, TUsageCase{{"read", "@", "1"}, "COUNT"},
                     TUsageCase{{"read", "@", "1", "+5"}, "COUNT"},
                     TUsageCase{{"read", "@", "1", "1", "--unit", "256"}, "--unit"},
@@ -101,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TUsageCase{{"read", "127.0.0.1:502x", "1", "1"}, "HOST"},
                     TUsageCase{{"read", ":502", "1", "1"}, "HOST"},
                     TUsageCase{{"write", "@", "1", "65536"}, "VALUE"},
-                    TUsageCase{{"write", "@", "1", "0x10"}, "VALUE"}, TUsageCase{{"frobnicate"}, "subcommand"},
-                    TUsageCase{{}, "subcommand"}));
+                    TUsageCase{{"write", "@", "1", "0x10"}, "VALUE"},
+                    TUsageCase{{"frobnicate"}, "subcommand"}, TUsageCase{{}, "subcommand"}));
 
 class CliFailureTest : public testing::Test {
 protected:

@@ -7,6 +7,8 @@
 
 namespace zq::test {
 
-inline void UseBuiltInTexts(i18n::TLocCode Language) { i18n::UseBuiltInTexts(i18n::LocApplication, Language); }
+inline void UseBuiltInTexts(i18n::TLocCode Language) {
+    i18n::UseBuiltInTexts(i18n::LocApplication, Language);
+}
 
 } // namespace zq::test

@@ -151,7 +151,8 @@ TEST_F(IniFileWrite, FailedWriteRaisesAndLeavesOldFile) {
 }
 
 TEST_F(IniFileWrite, WriteProtectedFileIsNotReplaced) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write any file";
     WriteBytes(file, "[S]\r\nK=old\r\n");
     std::filesystem::permissions(file, std::filesystem::perms::owner_read);
     TIniFile ini(file);

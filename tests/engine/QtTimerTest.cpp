@@ -1,8 +1,8 @@
 // The engine's QTimer adapter, and one end-to-end run of the engine on the
 // real event loop against the libmodbus-based server.
+#include "engine/qt/QtTimer.h"
 #include "LibModbusServer.h"
 #include "engine/Connection.h"
-#include "engine/qt/QtTimer.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -12,92 +12,91 @@
 using namespace zq::engine;
 
 class QtTimerTest : public QObject {
-  Q_OBJECT
+    Q_OBJECT
 
- private slots:
-  void TicksRepeatedly() {
-    TQtTimerSource source;
-    auto timer = source.CreateTimer();
-    int ticks = 0;
-    QElapsedTimer clock;
-    clock.start();
-    timer->Start(std::chrono::milliseconds(25), [&] { ++ticks; });
-    QVERIFY(timer->Active());
-    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 4, 5000);
-    QVERIFY(clock.elapsed() >= 4 * 25 - 5);
-  }
-
-  void StopsAndRestartsFromInsideItsTick() {
-    TQtTimerSource source;
-    auto timer = source.CreateTimer();
-    int first = 0;
-    int second = 0;
-    timer->Start(std::chrono::milliseconds(5), [&] {
-      ++first;
-      timer->Stop();
-      timer->Start(std::chrono::milliseconds(5), [&] {
-        ++second;
-        timer->Stop();
-      });
-    });
-    QTRY_VERIFY_WITH_TIMEOUT(second == 1, 5000);
-    QTest::qWait(50);
-    QCOMPARE(first, 1);
-    QCOMPARE(second, 1);
-    QVERIFY(!timer->Active());
-  }
-
-  void MayBeFreedFromInsideItsTick() {
-    TQtTimerSource source;
-    std::unique_ptr<ITimer> timer = source.CreateTimer();
-    int ticks = 0;
-    timer->Start(std::chrono::milliseconds(5), [&] {
-      ++ticks;
-      timer.reset();
-    });
-    QTRY_VERIFY_WITH_TIMEOUT(!timer, 5000);
-    QTest::qWait(50);
-    QCOMPARE(ticks, 1);
-  }
-
-  // Polls three groups (one disabled group is simply not added) for a second
-  // through the QTimer and checks every register of every group was read.
-  void PollsEveryGroupOnTheEventLoop() {
-    zq::test::TLibModbusServer server(600);
-    for (std::uint16_t address = 0; address < 600; ++address)
-      server.SetRegister(address, static_cast<std::uint16_t>(address * 3));
-    TQtTimerSource timers;
-    auto engine = TMBUConnection::Create({timers}, 1, 1, 125);
-    int errors = 0;
-    engine->OnError = [&](TMBUConnection&) { ++errors; };
-    QVERIFY(engine->Connect("127.0.0.1", server.Port(), 1000));
-    struct Group {
-      std::uint16_t lo;
-      std::uint32_t count;
-      double updateMs;
-    };
-    const Group groups[] = {{0, 10, 200}, {100, 300, 500}, {590, 10, 100}};
-    for (const Group& g : groups)
-      engine->AddWindow(g.lo, g.count, "", zq::MsToDateTime(g.updateMs));
-    QVERIFY(engine->SetTiming(25, 1000));
-    engine->SetPaused(false);
-    QTest::qWait(1000);
-
-    QCOMPARE(errors, 0);
-    for (int w = 0; w < engine->WindowCount(); ++w) {
-      const TMBUTransferWindow& window = *engine->Windows(w);
-      for (std::uint32_t i = 0; i < window.Count(); ++i) {
-        const auto reg = static_cast<std::uint16_t>(window.First() + i);
-        QVERIFY2(window.ReadTime(reg) > 0,
-                 qPrintable(QStringLiteral("register %1 never read").arg(reg)));
-        // Offset 1: register number N is wire address N - 1.
-        QCOMPARE(window.CurrentValue(reg),
-                 static_cast<std::uint16_t>((reg - 1) * 3));
-      }
+private slots:
+    void TicksRepeatedly() {
+        TQtTimerSource source;
+        auto timer = source.CreateTimer();
+        int ticks = 0;
+        QElapsedTimer clock;
+        clock.start();
+        timer->Start(std::chrono::milliseconds(25), [&] { ++ticks; });
+        QVERIFY(timer->Active());
+        QTRY_VERIFY_WITH_TIMEOUT(ticks >= 4, 5000);
+        QVERIFY(clock.elapsed() >= 4 * 25 - 5);
     }
-    engine.Release();
-    QVERIFY(!engine);
-  }
+
+    void StopsAndRestartsFromInsideItsTick() {
+        TQtTimerSource source;
+        auto timer = source.CreateTimer();
+        int first = 0;
+        int second = 0;
+        timer->Start(std::chrono::milliseconds(5), [&] {
+            ++first;
+            timer->Stop();
+            timer->Start(std::chrono::milliseconds(5), [&] {
+                ++second;
+                timer->Stop();
+            });
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(second == 1, 5000);
+        QTest::qWait(50);
+        QCOMPARE(first, 1);
+        QCOMPARE(second, 1);
+        QVERIFY(!timer->Active());
+    }
+
+    void MayBeFreedFromInsideItsTick() {
+        TQtTimerSource source;
+        std::unique_ptr<ITimer> timer = source.CreateTimer();
+        int ticks = 0;
+        timer->Start(std::chrono::milliseconds(5), [&] {
+            ++ticks;
+            timer.reset();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(!timer, 5000);
+        QTest::qWait(50);
+        QCOMPARE(ticks, 1);
+    }
+
+    // Polls three groups (one disabled group is simply not added) for a second
+    // through the QTimer and checks every register of every group was read.
+    void PollsEveryGroupOnTheEventLoop() {
+        zq::test::TLibModbusServer server(600);
+        for (std::uint16_t address = 0; address < 600; ++address)
+            server.SetRegister(address, static_cast<std::uint16_t>(address * 3));
+        TQtTimerSource timers;
+        auto engine = TMBUConnection::Create({timers}, 1, 1, 125);
+        int errors = 0;
+        engine->OnError = [&](TMBUConnection&) { ++errors; };
+        QVERIFY(engine->Connect("127.0.0.1", server.Port(), 1000));
+        struct Group {
+            std::uint16_t lo;
+            std::uint32_t count;
+            double updateMs;
+        };
+        const Group groups[] = {{0, 10, 200}, {100, 300, 500}, {590, 10, 100}};
+        for (const Group& g : groups)
+            engine->AddWindow(g.lo, g.count, "", zq::MsToDateTime(g.updateMs));
+        QVERIFY(engine->SetTiming(25, 1000));
+        engine->SetPaused(false);
+        QTest::qWait(1000);
+
+        QCOMPARE(errors, 0);
+        for (int w = 0; w < engine->WindowCount(); ++w) {
+            const TMBUTransferWindow& window = *engine->Windows(w);
+            for (std::uint32_t i = 0; i < window.Count(); ++i) {
+                const auto reg = static_cast<std::uint16_t>(window.First() + i);
+                QVERIFY2(window.ReadTime(reg) > 0,
+                         qPrintable(QStringLiteral("register %1 never read").arg(reg)));
+                // Offset 1: register number N is wire address N - 1.
+                QCOMPARE(window.CurrentValue(reg), static_cast<std::uint16_t>((reg - 1) * 3));
+            }
+        }
+        engine.Release();
+        QVERIFY(!engine);
+    }
 };
 
 QTEST_GUILESS_MAIN(QtTimerTest)

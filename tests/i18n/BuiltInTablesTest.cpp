@@ -1,5 +1,5 @@
-#include "FakeComponent.h"
 #include "i18n/BuiltInTables.h"
+#include "FakeComponent.h"
 #include "i18n/LocGroupData.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
+#include "i18n/LanguageChoice.h"
 #include "FakeComponent.h"
 #include "i18n/BuiltInTables.h"
-#include "i18n/LanguageChoice.h"
 #include "i18n/LocGroupData.h"
 
 #include <gtest/gtest.h>

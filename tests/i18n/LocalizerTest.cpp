@@ -1,5 +1,5 @@
-#include "FakeComponent.h"
 #include "i18n/Localizer.h"
+#include "FakeComponent.h"
 
 #include <gtest/gtest.h>
 

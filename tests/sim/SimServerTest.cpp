@@ -26,235 +26,237 @@ using ::testing::HasSubstr;
 using Bytes = std::vector<std::uint8_t>;
 
 class SimServerTest : public ::testing::Test {
- protected:
-  void Start(SimOptions options, SimDevice device = SimDevice::AllRegisters()) {
-    options.listenPort = 0;
-    server_ = std::make_unique<SimServer>(options, std::move(device), 1, &log_);
-    const StartResult started = server_->Start();
-    ASSERT_TRUE(started.ok) << started.error;
-  }
+protected:
+    void Start(SimOptions options, SimDevice device = SimDevice::AllRegisters()) {
+        options.listenPort = 0;
+        server_ = std::make_unique<SimServer>(options, std::move(device), 1, &log_);
+        const StartResult started = server_->Start();
+        ASSERT_TRUE(started.ok) << started.error;
+    }
 
-  std::unique_ptr<TModBusClient> Connected() {
-    auto client = std::make_unique<TModBusClient>();
-    client->Host = "127.0.0.1";
-    client->Port = server_->Port();
-    client->AutoConnect = false;
-    client->BaseRegister = 0;
-    client->UnitID = 1;
-    client->TimeOut = 2000;
-    client->OnTimeOutWait = [this](TModBusClient&) { server_->Poll(0); };
-    client->OnTimeOutError = [this](TModBusClient&) { events_.push_back("timeout"); };
-    client->OnResponseError = [this](std::uint8_t fc, std::uint8_t code, const TModBusResponseBuffer&) {
-      events_.push_back("error " + std::to_string(fc) + " " + std::to_string(code));
-    };
-    client->Connect(1000);
-    return client;
-  }
+    std::unique_ptr<TModBusClient> Connected() {
+        auto client = std::make_unique<TModBusClient>();
+        client->Host = "127.0.0.1";
+        client->Port = server_->Port();
+        client->AutoConnect = false;
+        client->BaseRegister = 0;
+        client->UnitID = 1;
+        client->TimeOut = 2000;
+        client->OnTimeOutWait = [this](TModBusClient&) { server_->Poll(0); };
+        client->OnTimeOutError = [this](TModBusClient&) { events_.push_back("timeout"); };
+        client->OnResponseError = [this](std::uint8_t fc, std::uint8_t code, const TModBusResponseBuffer&) {
+            events_.push_back("error " + std::to_string(fc) + " " + std::to_string(code));
+        };
+        client->Connect(1000);
+        return client;
+    }
 
-  // Reads one register; the value lands in lastRead_.
-  bool ReadOne(TModBusClient& client, std::uint16_t reg = 0) {
-    std::vector<std::uint16_t> value(1);
-    const bool ok = client.ReadHoldingRegisters(reg, 1, value);
-    lastRead_ = value[0];
-    return ok;
-  }
+    // Reads one register; the value lands in lastRead_.
+    bool ReadOne(TModBusClient& client, std::uint16_t reg = 0) {
+        std::vector<std::uint16_t> value(1);
+        const bool ok = client.ReadHoldingRegisters(reg, 1, value);
+        lastRead_ = value[0];
+        return ok;
+    }
 
-  // A plain socket for what our client never sends.
-  int RawConnection() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(server_->Port());
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    rawSockets_.push_back(fd);
-    return fd;
-  }
+    // A plain socket for what our client never sends.
+    int RawConnection() {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(server_->Port());
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        rawSockets_.push_back(fd);
+        return fd;
+    }
 
-  // Polls the server until fd has something to read (or 2 s pass); returns
-  // what one recv gives, empty when the connection was closed.
-  Bytes ReceiveOnce(int fd) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    pollfd watched{fd, POLLIN, 0};
-    while (::poll(&watched, 1, 0) == 0 && std::chrono::steady_clock::now() < deadline) server_->Poll(10);
-    Bytes bytes(300);
-    const ssize_t got = ::recv(fd, bytes.data(), bytes.size(), MSG_DONTWAIT);
-    bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    return bytes;
-  }
+    // Polls the server until fd has something to read (or 2 s pass); returns
+    // what one recv gives, empty when the connection was closed.
+    Bytes ReceiveOnce(int fd) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        pollfd watched{fd, POLLIN, 0};
+        while (::poll(&watched, 1, 0) == 0 && std::chrono::steady_clock::now() < deadline)
+            server_->Poll(10);
+        Bytes bytes(300);
+        const ssize_t got = ::recv(fd, bytes.data(), bytes.size(), MSG_DONTWAIT);
+        bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        return bytes;
+    }
 
-  void TearDown() override {
-    for (int fd : rawSockets_) ::close(fd);
-  }
+    void TearDown() override {
+        for (int fd : rawSockets_)
+            ::close(fd);
+    }
 
-  std::ostringstream log_;
-  std::unique_ptr<SimServer> server_;
-  std::vector<std::string> events_;
-  std::vector<int> rawSockets_;
-  std::uint16_t lastRead_ = 0;
+    std::ostringstream log_;
+    std::unique_ptr<SimServer> server_;
+    std::vector<std::string> events_;
+    std::vector<int> rawSockets_;
+    std::uint16_t lastRead_ = 0;
 };
 
 const Bytes kReadTwoFrom10 = {0, 7, 0, 0, 0, 6, 1, 3, 0, 10, 0, 2};
 
 TEST_F(SimServerTest, WritesWithBothFunctionsAndReadsThemBack) {
-  Start({});
-  auto client = Connected();
-  ASSERT_TRUE(client->WriteRegister(100, 0xBEEF));
-  const std::vector<std::uint16_t> values = {1, 2, 65535};
-  ASSERT_TRUE(client->WriteRegisters(101, values));
-  std::vector<std::uint16_t> read(4);
-  ASSERT_TRUE(client->ReadHoldingRegisters(100, 4, read));
-  EXPECT_THAT(read, ElementsAre(0xBEEF, 1, 2, 65535));
-  EXPECT_TRUE(events_.empty());
-  EXPECT_THAT(log_.str(), HasSubstr("unit 1 fc 16 regs 101..103 ok"));
-  EXPECT_THAT(log_.str(), HasSubstr("unit 1 fc 3 regs 100..103 ok"));
+    Start({});
+    auto client = Connected();
+    ASSERT_TRUE(client->WriteRegister(100, 0xBEEF));
+    const std::vector<std::uint16_t> values = {1, 2, 65535};
+    ASSERT_TRUE(client->WriteRegisters(101, values));
+    std::vector<std::uint16_t> read(4);
+    ASSERT_TRUE(client->ReadHoldingRegisters(100, 4, read));
+    EXPECT_THAT(read, ElementsAre(0xBEEF, 1, 2, 65535));
+    EXPECT_TRUE(events_.empty());
+    EXPECT_THAT(log_.str(), HasSubstr("unit 1 fc 16 regs 101..103 ok"));
+    EXPECT_THAT(log_.str(), HasSubstr("unit 1 fc 3 regs 100..103 ok"));
 }
 
 TEST_F(SimServerTest, ReadsAreRefusedOutsideTheDescribedGroups) {
-  Start({}, SimDevice::Described({{0, 9}}, {}));
-  auto client = Connected();
-  std::vector<std::uint16_t> read(10);
-  EXPECT_TRUE(client->ReadHoldingRegisters(0, 10, read));
-  EXPECT_FALSE(client->ReadHoldingRegisters(5, 6, read));
-  EXPECT_FALSE(client->WriteRegister(10, 1));
-  EXPECT_THAT(events_, ElementsAre("error 3 2", "error 6 2"));
+    Start({}, SimDevice::Described({{0, 9}}, {}));
+    auto client = Connected();
+    std::vector<std::uint16_t> read(10);
+    EXPECT_TRUE(client->ReadHoldingRegisters(0, 10, read));
+    EXPECT_FALSE(client->ReadHoldingRegisters(5, 6, read));
+    EXPECT_FALSE(client->WriteRegister(10, 1));
+    EXPECT_THAT(events_, ElementsAre("error 3 2", "error 6 2"));
 }
 
 TEST_F(SimServerTest, AnyOtherFunctionGetsException1) {
-  Start({});
-  const int fd = RawConnection();
-  const Bytes readInputRegisters = {0, 9, 0, 0, 0, 6, 1, 4, 0, 0, 0, 1};
-  ::send(fd, readInputRegisters.data(), readInputRegisters.size(), 0);
-  EXPECT_THAT(ReceiveOnce(fd), ElementsAre(0, 9, 0, 0, 0, 3, 1, 0x84, 1));
+    Start({});
+    const int fd = RawConnection();
+    const Bytes readInputRegisters = {0, 9, 0, 0, 0, 6, 1, 4, 0, 0, 0, 1};
+    ::send(fd, readInputRegisters.data(), readInputRegisters.size(), 0);
+    EXPECT_THAT(ReceiveOnce(fd), ElementsAre(0, 9, 0, 0, 0, 3, 1, 0x84, 1));
 }
 
 TEST_F(SimServerTest, InjectedExceptionsReachTheClientWithTheirCode) {
-  Start({.exceptionRate = 1.0, .exceptionCode = 11});
-  auto client = Connected();
-  EXPECT_FALSE(client->WriteRegister(0, 1));
-  Start({.exceptionRate = 1.0, .exceptionCode = 1});
-  client = Connected();
-  EXPECT_FALSE(ReadOne(*client));
-  EXPECT_THAT(events_, ElementsAre("error 6 11", "error 3 1"));
+    Start({.exceptionRate = 1.0, .exceptionCode = 11});
+    auto client = Connected();
+    EXPECT_FALSE(client->WriteRegister(0, 1));
+    Start({.exceptionRate = 1.0, .exceptionCode = 1});
+    client = Connected();
+    EXPECT_FALSE(ReadOne(*client));
+    EXPECT_THAT(events_, ElementsAre("error 6 11", "error 3 1"));
 }
 
 TEST_F(SimServerTest, AnotherUnitIdGetsTheGatewaysNoResponseException) {
-  Start({.unit = 5});
-  auto client = Connected();
-  EXPECT_FALSE(ReadOne(*client));
-  client->UnitID = 5;
-  EXPECT_TRUE(ReadOne(*client));
-  EXPECT_THAT(events_, ElementsAre("error 3 11"));
+    Start({.unit = 5});
+    auto client = Connected();
+    EXPECT_FALSE(ReadOne(*client));
+    client->UnitID = 5;
+    EXPECT_TRUE(ReadOne(*client));
+    EXPECT_THAT(events_, ElementsAre("error 3 11"));
 }
 
 // The reply leaves in three pieces, each its own segment; our client frames
 // replies by the MBAP Length and so still succeeds.
 TEST_F(SimServerTest, SplitRepliesArriveInPiecesAndStillSucceed) {
-  Start({.splitPieces = 3});
+    Start({.splitPieces = 3});
 
-  const int fd = RawConnection();
-  ::send(fd, kReadTwoFrom10.data(), kReadTwoFrom10.size(), 0);
-  const Bytes firstPiece = ReceiveOnce(fd);
-  EXPECT_EQ(firstPiece.size(), 13u / 3);
+    const int fd = RawConnection();
+    ::send(fd, kReadTwoFrom10.data(), kReadTwoFrom10.size(), 0);
+    const Bytes firstPiece = ReceiveOnce(fd);
+    EXPECT_EQ(firstPiece.size(), 13u / 3);
 
-  auto client = Connected();
-  ASSERT_TRUE(client->WriteRegister(7, 4242));
-  std::vector<std::uint16_t> read(125);
-  ASSERT_TRUE(client->ReadHoldingRegisters(0, 125, read));
-  EXPECT_EQ(read[7], 4242);
-  EXPECT_TRUE(events_.empty());
-  EXPECT_THAT(log_.str(), HasSubstr("fc 3 regs 0..124 ok, 3 pieces"));
+    auto client = Connected();
+    ASSERT_TRUE(client->WriteRegister(7, 4242));
+    std::vector<std::uint16_t> read(125);
+    ASSERT_TRUE(client->ReadHoldingRegisters(0, 125, read));
+    EXPECT_EQ(read[7], 4242);
+    EXPECT_TRUE(events_.empty());
+    EXPECT_THAT(log_.str(), HasSubstr("fc 3 regs 0..124 ok, 3 pieces"));
 }
 
 TEST_F(SimServerTest, DroppedRequestsEndInTimeOuts) {
-  Start({.dropRate = 1.0});
-  auto client = Connected();
-  client->TimeOut = 200;
-  EXPECT_FALSE(ReadOne(*client));
-  EXPECT_FALSE(client->WriteRegister(0, 1));
-  EXPECT_THAT(events_, ElementsAre("timeout", "timeout"));
-  EXPECT_THAT(log_.str(), HasSubstr("fc 6 regs 0..0 dropped"));
+    Start({.dropRate = 1.0});
+    auto client = Connected();
+    client->TimeOut = 200;
+    EXPECT_FALSE(ReadOne(*client));
+    EXPECT_FALSE(client->WriteRegister(0, 1));
+    EXPECT_THAT(events_, ElementsAre("timeout", "timeout"));
+    EXPECT_THAT(log_.str(), HasSubstr("fc 6 regs 0..0 dropped"));
 }
 
 TEST_F(SimServerTest, DelayedRepliesComeAfterTheDelay) {
-  Start({.delayMs = 150});
-  auto client = Connected();
-  const auto started = std::chrono::steady_clock::now();
-  EXPECT_TRUE(ReadOne(*client));
-  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(150));
-  client->TimeOut = 50;
-  EXPECT_FALSE(ReadOne(*client));
-  EXPECT_THAT(events_, ElementsAre("timeout"));
+    Start({.delayMs = 150});
+    auto client = Connected();
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(ReadOne(*client));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(150));
+    client->TimeOut = 50;
+    EXPECT_FALSE(ReadOne(*client));
+    EXPECT_THAT(events_, ElementsAre("timeout"));
 }
 
 TEST_F(SimServerTest, CloseAfterOneRequestGivesAPeerClosedError) {
-  Start({.closeAfter = 1});
-  auto client = Connected();
-  ASSERT_TRUE(ReadOne(*client));
-  try {
-    (void)ReadOne(*client);
-    FAIL() << "the second request should find the connection closed";
-  } catch (const ETcpError& error) {
-    EXPECT_EQ(error.Kind(), TTcpErrorNumber::ConnClosedGracefully) << error.what();
-  }
-  EXPECT_THAT(log_.str(), HasSubstr("closed after 1 requests"));
-  // A new connection is served again.
-  client = Connected();
-  EXPECT_TRUE(ReadOne(*client));
+    Start({.closeAfter = 1});
+    auto client = Connected();
+    ASSERT_TRUE(ReadOne(*client));
+    try {
+        (void)ReadOne(*client);
+        FAIL() << "the second request should find the connection closed";
+    } catch (const ETcpError& error) {
+        EXPECT_EQ(error.Kind(), TTcpErrorNumber::ConnClosedGracefully) << error.what();
+    }
+    EXPECT_THAT(log_.str(), HasSubstr("closed after 1 requests"));
+    // A new connection is served again.
+    client = Connected();
+    EXPECT_TRUE(ReadOne(*client));
 }
 
 TEST_F(SimServerTest, TwoClientsAtOnceAreBothServed) {
-  Start({});
-  auto first = Connected();
-  auto second = Connected();
-  // A request waiting on a third connection is answered while the first
-  // client waits for its own reply: no connection is served to the end first.
-  const int raw = RawConnection();
-  ::send(raw, kReadTwoFrom10.data(), kReadTwoFrom10.size(), 0);
+    Start({});
+    auto first = Connected();
+    auto second = Connected();
+    // A request waiting on a third connection is answered while the first
+    // client waits for its own reply: no connection is served to the end first.
+    const int raw = RawConnection();
+    ::send(raw, kReadTwoFrom10.data(), kReadTwoFrom10.size(), 0);
 
-  ASSERT_TRUE(first->WriteRegister(10, 111));
-  ASSERT_TRUE(ReadOne(*second, 10));
-  EXPECT_EQ(lastRead_, 111);
-  ASSERT_TRUE(second->WriteRegister(10, 222));
-  ASSERT_TRUE(ReadOne(*first, 10));
-  EXPECT_EQ(lastRead_, 222);
-  EXPECT_EQ(server_->ConnectionCount(), 3u);
+    ASSERT_TRUE(first->WriteRegister(10, 111));
+    ASSERT_TRUE(ReadOne(*second, 10));
+    EXPECT_EQ(lastRead_, 111);
+    ASSERT_TRUE(second->WriteRegister(10, 222));
+    ASSERT_TRUE(ReadOne(*first, 10));
+    EXPECT_EQ(lastRead_, 222);
+    EXPECT_EQ(server_->ConnectionCount(), 3u);
 
-  Bytes rawReply(32);
-  const ssize_t got = ::recv(raw, rawReply.data(), rawReply.size(), MSG_DONTWAIT);
-  ASSERT_EQ(got, 13);
-  EXPECT_EQ(rawReply[1], 7);  // its own transaction id
+    Bytes rawReply(32);
+    const ssize_t got = ::recv(raw, rawReply.data(), rawReply.size(), MSG_DONTWAIT);
+    ASSERT_EQ(got, 13);
+    EXPECT_EQ(rawReply[1], 7); // its own transaction id
 }
 
 TEST_F(SimServerTest, ABrokenHeaderClosesTheConnection) {
-  Start({});
-  const int fd = RawConnection();
-  const Bytes protocolOne = {0, 1, 0, 1, 0, 6, 1, 3, 0, 0, 0, 1};
-  ::send(fd, protocolOne.data(), protocolOne.size(), 0);
-  EXPECT_TRUE(ReceiveOnce(fd).empty());
-  EXPECT_THAT(log_.str(), HasSubstr("bad MBAP header"));
-  EXPECT_EQ(server_->ConnectionCount(), 0u);
+    Start({});
+    const int fd = RawConnection();
+    const Bytes protocolOne = {0, 1, 0, 1, 0, 6, 1, 3, 0, 0, 0, 1};
+    ::send(fd, protocolOne.data(), protocolOne.size(), 0);
+    EXPECT_TRUE(ReceiveOnce(fd).empty());
+    EXPECT_THAT(log_.str(), HasSubstr("bad MBAP header"));
+    EXPECT_EQ(server_->ConnectionCount(), 0u);
 }
 
 TEST_F(SimServerTest, HeaderOnlyProbeIsIgnoredAndTheRequestBehindItServed) {
-  Start({});
-  const int fd = RawConnection();
-  Bytes probeThenRead = {0, 7, 0, 0, 0, 1, 0};
-  probeThenRead.insert(probeThenRead.end(), kReadTwoFrom10.begin(), kReadTwoFrom10.end());
-  ::send(fd, probeThenRead.data(), probeThenRead.size(), 0);
-  EXPECT_EQ(ReceiveOnce(fd).size(), 13u);
-  EXPECT_THAT(log_.str(), HasSubstr("header-only probe, ignored"));
+    Start({});
+    const int fd = RawConnection();
+    Bytes probeThenRead = {0, 7, 0, 0, 0, 1, 0};
+    probeThenRead.insert(probeThenRead.end(), kReadTwoFrom10.begin(), kReadTwoFrom10.end());
+    ::send(fd, probeThenRead.data(), probeThenRead.size(), 0);
+    EXPECT_EQ(ReceiveOnce(fd).size(), 13u);
+    EXPECT_THAT(log_.str(), HasSubstr("header-only probe, ignored"));
 }
 
 TEST_F(SimServerTest, ASecondServerOnTheSamePortIsRefusedClearly) {
-  Start({});
-  SimOptions options;
-  options.listenPort = server_->Port();
-  SimServer second(options, SimDevice::AllRegisters(), 1, nullptr);
-  const StartResult started = second.Start();
-  EXPECT_FALSE(started.ok);
-  EXPECT_THAT(started.error, HasSubstr("in use"));
+    Start({});
+    SimOptions options;
+    options.listenPort = server_->Port();
+    SimServer second(options, SimDevice::AllRegisters(), 1, nullptr);
+    const StartResult started = second.Start();
+    EXPECT_FALSE(started.ok);
+    EXPECT_THAT(started.error, HasSubstr("in use"));
 }
 
-}  // namespace
-}  // namespace zq::sim
+} // namespace
+} // namespace zq::sim

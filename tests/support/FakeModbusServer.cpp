@@ -5,11 +5,21 @@
 
 namespace zq::test {
 
-TFakeAction Send(TBytes bytes) { return {TFakeAction::TKind::Send, std::move(bytes), 0}; }
-TFakeAction Pause(int ms) { return {TFakeAction::TKind::Pause, {}, ms}; }
-TFakeAction CloseConnection() { return {TFakeAction::TKind::Close, {}, 0}; }
-TFakeActions Reply(TBytes bytes) { return {Send(std::move(bytes))}; }
-TFakeActions Silence() { return {}; }
+TFakeAction Send(TBytes bytes) {
+    return {TFakeAction::TKind::Send, std::move(bytes), 0};
+}
+TFakeAction Pause(int ms) {
+    return {TFakeAction::TKind::Pause, {}, ms};
+}
+TFakeAction CloseConnection() {
+    return {TFakeAction::TKind::Close, {}, 0};
+}
+TFakeActions Reply(TBytes bytes) {
+    return {Send(std::move(bytes))};
+}
+TFakeActions Silence() {
+    return {};
+}
 
 TFakeActions InPieces(const TBytes& bytes, const std::vector<std::size_t>& cuts, int pauseMs) {
     TFakeActions actions;
@@ -43,10 +53,18 @@ TBytes Frame(std::uint16_t transactionId, std::uint8_t unitId, const TBytes& pdu
     return frame;
 }
 
-std::uint16_t TransactionIdOf(const TBytes& frame) { return WordAt(frame, 0); }
-std::uint8_t FunctionOf(const TBytes& frame) { return frame.at(7); }
-std::uint16_t AddressOf(const TBytes& request) { return WordAt(request, 8); }
-std::uint16_t QuantityOf(const TBytes& request) { return WordAt(request, 10); }
+std::uint16_t TransactionIdOf(const TBytes& frame) {
+    return WordAt(frame, 0);
+}
+std::uint8_t FunctionOf(const TBytes& frame) {
+    return frame.at(7);
+}
+std::uint16_t AddressOf(const TBytes& request) {
+    return WordAt(request, 8);
+}
+std::uint16_t QuantityOf(const TBytes& request) {
+    return WordAt(request, 10);
+}
 
 TBytes ReplyTo(const TBytes& request, const TBytes& pdu, int tidOffset) {
     return Frame(static_cast<std::uint16_t>(TransactionIdOf(request) + tidOffset), request.at(6), pdu);
@@ -67,9 +85,13 @@ TBytes ExceptionReply(const TBytes& request, std::uint8_t code) {
     return ReplyTo(request, {static_cast<std::uint8_t>(FunctionOf(request) | 0x80), code});
 }
 
-TFakeModbusServer::TFakeModbusServer() { Start(); }
+TFakeModbusServer::TFakeModbusServer() {
+    Start();
+}
 
-TFakeModbusServer::~TFakeModbusServer() { Stop(); }
+TFakeModbusServer::~TFakeModbusServer() {
+    Stop();
+}
 
 void TFakeModbusServer::Then(TFakeStep step) {
     std::lock_guard lock(Mutex_);

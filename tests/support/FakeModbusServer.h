@@ -77,7 +77,8 @@ public:
     // Requests received so far, in order.
     std::vector<TBytes> Requests() const;
     // Waits until at least count requests arrived; false after timeout.
-    bool WaitForRequests(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+    bool WaitForRequests(std::size_t count,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
     // Connections accepted so far.
     int Accepted() const;
     // Waits until no connection is open (closed by the peer or by a Close action).

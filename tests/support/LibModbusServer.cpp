@@ -31,7 +31,9 @@ std::uint16_t TLibModbusServer::Register(std::uint16_t address) const {
     return Mapping_->tab_registers[address];
 }
 
-void TLibModbusServer::OnAccepted(int client) { modbus_set_socket(Context_, client); }
+void TLibModbusServer::OnAccepted(int client) {
+    modbus_set_socket(Context_, client);
+}
 
 bool TLibModbusServer::OnReadable(int) {
     std::uint8_t query[MODBUS_TCP_MAX_ADU_LENGTH];

@@ -40,7 +40,9 @@ TLoopbackServer::~TLoopbackServer() {
     close(Listener_);
 }
 
-void TLoopbackServer::Start() { Thread_ = std::thread([this] { Loop(); }); }
+void TLoopbackServer::Start() {
+    Thread_ = std::thread([this] { Loop(); });
+}
 
 void TLoopbackServer::Stop() {
     Stop_ = true;

@@ -24,6 +24,8 @@ TRefusedPort::TRefusedPort() {
     Port_ = ntohs(address.sin_port);
 }
 
-TRefusedPort::~TRefusedPort() { close(Socket_); }
+TRefusedPort::~TRefusedPort() {
+    close(Socket_);
+}
 
 } // namespace zq::test

@@ -17,9 +17,9 @@ TEST(DateTimeTest, CountsDaysFrom18991230) {
 }
 
 TEST(DateTimeTest, DecodesWhatItEncodes) {
-    for (const TDateTimeParts parts : {TDateTimeParts{2026, 12, 16, 11, 39, 4, 250},
-                                       TDateTimeParts{2024, 2, 29, 23, 59, 59, 999},
-                                       TDateTimeParts{1900, 3, 1, 0, 0, 0, 1}}) {
+    for (const TDateTimeParts parts :
+         {TDateTimeParts{2026, 12, 16, 11, 39, 4, 250}, TDateTimeParts{2024, 2, 29, 23, 59, 59, 999},
+          TDateTimeParts{1900, 3, 1, 0, 0, 0, 1}}) {
         const TDateTimeParts back = DecodeDateTime(EncodeDateTime(parts));
         EXPECT_EQ(back.Year, parts.Year);
         EXPECT_EQ(back.Month, parts.Month);
@@ -35,9 +35,8 @@ TEST(DateTimeTest, NowIsTheLocalWallClock) {
     const std::time_t t = std::time(nullptr);
     std::tm local{};
     localtime_r(&t, &local);
-    const TDateTime expected =
-        EncodeDateTime({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                        local.tm_sec, 0});
+    const TDateTime expected = EncodeDateTime({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                               local.tm_hour, local.tm_min, local.tm_sec, 0});
     EXPECT_NEAR(SystemClock().Now(), expected, MsToDateTime(2000));
 }
 

@@ -103,7 +103,9 @@ TEST_F(ModBusClientTest, WritesWithFunctions6And16) {
 class PiecesTest : public ModBusClientTest, public testing::WithParamInterface<std::vector<std::size_t>> {};
 
 TEST_P(PiecesTest, JoinsAReplyThatArrivesInPieces) {
-    Server.Then([](const TBytes& request) { return InPieces(ReadReply(request, {1, 2, 3, 4}), GetParam(), 30); });
+    Server.Then([](const TBytes& request) {
+        return InPieces(ReadReply(request, {1, 2, 3, 4}), GetParam(), 30);
+    });
     Client.Connect(1000);
     ASSERT_TRUE(Read(1, 4));
     EXPECT_THAT(Values, ElementsAre(1, 2, 3, 4));

@@ -14,7 +14,9 @@ namespace {
 using testing::ElementsAreArray;
 using TBytes = std::vector<std::uint8_t>;
 
-TBytes Bytes(const TModBusFrame& frame) { return TBytes(frame.View().begin(), frame.View().end()); }
+TBytes Bytes(const TModBusFrame& frame) {
+    return TBytes(frame.View().begin(), frame.View().end());
+}
 
 TEST(ModbusUtilsTest, SwapsAndCopiesBigEndianWords) {
     EXPECT_EQ(ModbusUtils::Swap(0x1234), 0x3412);
@@ -41,36 +43,63 @@ class BuildRequestTest : public testing::TestWithParam<TBuildCase> {};
 
 TEST_P(BuildRequestTest, PutsTheFieldsBigEndian) {
     const TBuildCase& c = GetParam();
-    EXPECT_THAT(Bytes(BuildRequest(c.Tid, c.Unit, c.Function, c.Address, c.Values)), ElementsAreArray(c.Expected));
+    EXPECT_THAT(Bytes(BuildRequest(c.Tid, c.Unit, c.Function, c.Address, c.Values)),
+                ElementsAreArray(c.Expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, BuildRequestTest,
-    testing::Values(
-        TBuildCase{"Read10", 1, 255, TModBusFunction::ReadHoldingRegisters, 0, std::vector<std::uint16_t>(10),
-                   {0, 1, 0, 0, 0, 6, 255, 3, 0, 0, 0, 10}},
-        TBuildCase{"Read200IsSentAs125", 2, 1, TModBusFunction::ReadHoldingRegisters, 0x0102,
-                   std::vector<std::uint16_t>(200), {0, 2, 0, 0, 0, 6, 1, 3, 1, 2, 0, 125}},
-        TBuildCase{"WriteSingle", 0x1234, 1, TModBusFunction::WriteSingleRegister, 0xFFFF, {0xABCD},
-                   {0x12, 0x34, 0, 0, 0, 6, 1, 6, 0xFF, 0xFF, 0xAB, 0xCD}},
-        TBuildCase{"WriteMultipleOne", 5, 1, TModBusFunction::WriteMultipleRegisters, 16, {0x1234},
-                   {0, 5, 0, 0, 0, 9, 1, 16, 0, 16, 0, 1, 2, 0x12, 0x34}},
-        TBuildCase{"WriteMultipleTwo", 0, 7, TModBusFunction::WriteMultipleRegisters, 1, {1, 0xFFFE},
-                   {0, 0, 0, 0, 0, 11, 7, 16, 0, 1, 0, 2, 4, 0, 1, 0xFF, 0xFE}}),
-    [](const auto& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Frames, BuildRequestTest,
+                         testing::Values(TBuildCase{"Read10",
+                                                    1,
+                                                    255,
+                                                    TModBusFunction::ReadHoldingRegisters,
+                                                    0,
+                                                    std::vector<std::uint16_t>(10),
+                                                    {0, 1, 0, 0, 0, 6, 255, 3, 0, 0, 0, 10}},
+                                         TBuildCase{"Read200IsSentAs125",
+                                                    2,
+                                                    1,
+                                                    TModBusFunction::ReadHoldingRegisters,
+                                                    0x0102,
+                                                    std::vector<std::uint16_t>(200),
+                                                    {0, 2, 0, 0, 0, 6, 1, 3, 1, 2, 0, 125}},
+                                         TBuildCase{"WriteSingle",
+                                                    0x1234,
+                                                    1,
+                                                    TModBusFunction::WriteSingleRegister,
+                                                    0xFFFF,
+                                                    {0xABCD},
+                                                    {0x12, 0x34, 0, 0, 0, 6, 1, 6, 0xFF, 0xFF, 0xAB, 0xCD}},
+                                         TBuildCase{"WriteMultipleOne",
+                                                    5,
+                                                    1,
+                                                    TModBusFunction::WriteMultipleRegisters,
+                                                    16,
+                                                    {0x1234},
+                                                    {0, 5, 0, 0, 0, 9, 1, 16, 0, 16, 0, 1, 2, 0x12, 0x34}},
+                                         TBuildCase{
+                                             "WriteMultipleTwo",
+                                             0,
+                                             7,
+                                             TModBusFunction::WriteMultipleRegisters,
+                                             1,
+                                             {1, 0xFFFE},
+                                             {0, 0, 0, 0, 0, 11, 7, 16, 0, 1, 0, 2, 4, 0, 1, 0xFF, 0xFE}}),
+                         [](const auto& info) { return info.param.Name; });
 
 TEST(BuildRequestTest, RefusesWritesWithoutFittingValues) {
     const std::vector<std::uint16_t> none, tooMany(124);
     EXPECT_THROW(BuildRequest(1, 1, TModBusFunction::WriteSingleRegister, 0, none), std::invalid_argument);
     EXPECT_THROW(BuildRequest(1, 1, TModBusFunction::WriteMultipleRegisters, 0, none), std::invalid_argument);
-    EXPECT_THROW(BuildRequest(1, 1, TModBusFunction::WriteMultipleRegisters, 0, tooMany), std::invalid_argument);
-    EXPECT_EQ(BuildRequest(1, 1, TModBusFunction::WriteMultipleRegisters, 0, std::vector<std::uint16_t>(123)).Size,
-              13u + 246u);
+    EXPECT_THROW(BuildRequest(1, 1, TModBusFunction::WriteMultipleRegisters, 0, tooMany),
+                 std::invalid_argument);
+    EXPECT_EQ(
+        BuildRequest(1, 1, TModBusFunction::WriteMultipleRegisters, 0, std::vector<std::uint16_t>(123)).Size,
+        13u + 246u);
 }
 
 TEST(BuildProbeTest, IsTheHeaderWithLengthOneAndUnitZero) {
-    const auto request = BuildRequest(0xBEEF, 17, TModBusFunction::ReadHoldingRegisters, 3,
-                                      std::vector<std::uint16_t>(2));
+    const auto request =
+        BuildRequest(0xBEEF, 17, TModBusFunction::ReadHoldingRegisters, 3, std::vector<std::uint16_t>(2));
     EXPECT_THAT(Bytes(BuildProbe(request)), ElementsAreArray({0xBE, 0xEF, 0, 0, 0, 1, 0}));
 }
 
@@ -116,7 +145,7 @@ struct TJudgeCase {
     TBytes Frame;
     std::uint8_t Function;
     TReplyVerdict Verdict;
-    int Detail; // error code, response function or response tid
+    int Detail;                        // error code, response function or response tid
     std::vector<std::uint16_t> Values; // after a function 3 judgement into 4 zeroed words
 };
 
@@ -148,8 +177,13 @@ TEST_P(JudgeReplyTest, DecidesAsTheClientActs) {
 
 // A frame with the request's transaction id, the given unit and PDU.
 TBytes Reply(std::uint8_t unit, TBytes pdu, std::uint16_t tid = kTid) {
-    TBytes frame{static_cast<std::uint8_t>(tid >> 8), static_cast<std::uint8_t>(tid), 0, 0,
-                 static_cast<std::uint8_t>((pdu.size() + 1) >> 8), static_cast<std::uint8_t>(pdu.size() + 1), unit};
+    TBytes frame{static_cast<std::uint8_t>(tid >> 8),
+                 static_cast<std::uint8_t>(tid),
+                 0,
+                 0,
+                 static_cast<std::uint8_t>((pdu.size() + 1) >> 8),
+                 static_cast<std::uint8_t>(pdu.size() + 1),
+                 unit};
     frame.insert(frame.end(), pdu.begin(), pdu.end());
     return frame;
 }
@@ -160,8 +194,10 @@ INSTANTIATE_TEST_SUITE_P(
     Replies, JudgeReplyTest,
     testing::Values(
         TJudgeCase{"UnderSixBytes", {0x01, 0x07, 0, 0, 0}, 3, TReplyVerdict::Dropped, 0, kZero},
-        TJudgeCase{"ProtocolOne", {0x01, 0x07, 0, 1, 0, 5, 1, 3, 2, 0, 9}, 3, TReplyVerdict::Dropped, 0, kZero},
-        TJudgeCase{"StaleTid", Reply(1, {3, 2, 0, 9}, 0x0106), 3, TReplyVerdict::TransactionMismatch, 0x0106, kZero},
+        TJudgeCase{
+            "ProtocolOne", {0x01, 0x07, 0, 1, 0, 5, 1, 3, 2, 0, 9}, 3, TReplyVerdict::Dropped, 0, kZero},
+        TJudgeCase{"StaleTid", Reply(1, {3, 2, 0, 9}, 0x0106), 3, TReplyVerdict::TransactionMismatch, 0x0106,
+                   kZero},
         TJudgeCase{"SixBytes", {0x01, 0x07, 0, 0, 0, 0}, 3, TReplyVerdict::ResponseError, 5, kZero},
         TJudgeCase{"SevenBytesUnitZero", Reply(0, {}), 3, TReplyVerdict::ResponseError, 4, kZero},
         TJudgeCase{"SevenBytes", Reply(1, {}), 3, TReplyVerdict::ResponseError, 5, kZero},
@@ -171,13 +207,25 @@ INSTANTIATE_TEST_SUITE_P(
         TJudgeCase{"Exception2", Reply(1, {0x83, 2}), 3, TReplyVerdict::ResponseError, 2, kZero},
         TJudgeCase{"GatewayException11", Reply(0, {0x90, 11}), 16, TReplyVerdict::ResponseError, 11, kZero},
         TJudgeCase{"OtherFunction", Reply(1, {4, 2, 0, 1}), 3, TReplyVerdict::ResponseMismatch, 4, kZero},
-        TJudgeCase{"ReadFour", Reply(1, {3, 8, 0, 1, 0, 2, 0xFF, 0xFF, 0x80, 0}), 3, TReplyVerdict::Success, 0,
+        TJudgeCase{"ReadFour",
+                   Reply(1, {3, 8, 0, 1, 0, 2, 0xFF, 0xFF, 0x80, 0}),
+                   3,
+                   TReplyVerdict::Success,
+                   0,
                    {1, 2, 0xFFFF, 0x8000}},
         TJudgeCase{"ByteCountTenForFour",
-                   Reply(1, {3, 20, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8, 0, 9, 0, 10}), 3,
-                   TReplyVerdict::Success, 0, {1, 2, 3, 4}},
-        TJudgeCase{"CarriesTwoOfFour", Reply(1, {3, 4, 0, 1, 0, 2}), 3, TReplyVerdict::Success, 0, {1, 2, 0, 0}},
-        TJudgeCase{"ByteCountBeyondFrame", Reply(1, {3, 252, 0, 1, 0, 2, 0, 3}), 3, TReplyVerdict::Success, 0,
+                   Reply(1, {3, 20, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8, 0, 9, 0, 10}),
+                   3,
+                   TReplyVerdict::Success,
+                   0,
+                   {1, 2, 3, 4}},
+        TJudgeCase{
+            "CarriesTwoOfFour", Reply(1, {3, 4, 0, 1, 0, 2}), 3, TReplyVerdict::Success, 0, {1, 2, 0, 0}},
+        TJudgeCase{"ByteCountBeyondFrame",
+                   Reply(1, {3, 252, 0, 1, 0, 2, 0, 3}),
+                   3,
+                   TReplyVerdict::Success,
+                   0,
                    {1, 2, 3, 0}},
         TJudgeCase{"OddTrailingByte", Reply(1, {3, 4, 0, 1, 0}), 3, TReplyVerdict::Success, 0, {1, 0, 0, 0}},
         TJudgeCase{"WriteEchoDiffers", Reply(1, {6, 0, 9, 0x12, 0x34}), 6, TReplyVerdict::Success, 0, kZero},

@@ -43,8 +43,9 @@ std::optional<TEndpoint> ParseEndpoint(std::string_view text) {
 CLI::Validator EndpointCheck() {
     return CLI::Validator(
         [](std::string& text) {
-            return ParseEndpoint(text) ? std::string()
-                                       : "'" + text + "' is not HOST or HOST:PORT with a port from 1 to 65535";
+            return ParseEndpoint(text)
+                       ? std::string()
+                       : "'" + text + "' is not HOST or HOST:PORT with a port from 1 to 65535";
         },
         "HOST[:PORT]");
 }

@@ -12,7 +12,8 @@
 namespace zq::cli {
 
 // The number when text is canonical decimal within lo..hi.
-[[nodiscard]] std::optional<std::int64_t> CanonicalNumber(std::string_view text, std::int64_t lo, std::int64_t hi);
+[[nodiscard]] std::optional<std::int64_t> CanonicalNumber(std::string_view text, std::int64_t lo,
+                                                          std::int64_t hi);
 
 // A CLI11 check for CanonicalNumber; what names the argument in the message ("a register number").
 CLI::Validator CanonicalRange(std::int64_t lo, std::int64_t hi, const std::string& what);

@@ -22,7 +22,15 @@ std::string EnglishText(std::string_view key) {
 
 std::string ModbusErrorText(int code) {
     switch (code) {
-    case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 10: case 11:
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 10:
+    case 11:
         return EnglishText("MBE" + std::to_string(code));
     default:
         return "";

@@ -29,7 +29,8 @@ void AddLinkOptions(CLI::App& command, TLinkArguments& arguments) {
         ->type_name("ADDRESS")
         ->required()
         ->check(EndpointCheck());
-    command.add_option("REG", arguments.Register, "Register number as the program shows it (offset included)")
+    command
+        .add_option("REG", arguments.Register, "Register number as the program shows it (offset included)")
         ->type_name("N")
         ->required()
         ->check(CanonicalRange(0, 65535, "a register number"));
@@ -51,7 +52,9 @@ void AddLinkOptions(CLI::App& command, TLinkArguments& arguments) {
         ->check(CanonicalRange(1, kLongestWaitMs, "a time-out in ms"));
 }
 
-std::int64_t Number(const std::string& checkedText) { return *CanonicalNumber(checkedText, 0, kLongestWaitMs); }
+std::int64_t Number(const std::string& checkedText) {
+    return *CanonicalNumber(checkedText, 0, kLongestWaitMs);
+}
 
 // A client that connects for the request and reports every failure on err, setting the exit status.
 class TCommandClient {
@@ -110,9 +113,13 @@ void PrintRegister(TCliContext& context, std::int64_t reg, std::uint16_t value) 
 void RegisterModbusCommands(CLI::App& app, TCliContext& context) {
     auto readArguments = std::make_shared<TLinkArguments>();
     auto count = std::make_shared<std::string>();
-    CLI::App* read = app.add_subcommand("read", "Read holding registers (function 3) and print REG: VALUE lines");
+    CLI::App* read =
+        app.add_subcommand("read", "Read holding registers (function 3) and print REG: VALUE lines");
     AddLinkOptions(*read, *readArguments);
-    read->add_option("COUNT", *count, "Number of registers")->type_name("N")->required()->check(CanonicalRange(1, 125, "a count"));
+    read->add_option("COUNT", *count, "Number of registers")
+        ->type_name("N")
+        ->required()
+        ->check(CanonicalRange(1, 125, "a count"));
     read->callback([&context, readArguments, count] {
         const auto reg = Number(readArguments->Register);
         const auto n = static_cast<std::uint16_t>(Number(*count));
@@ -132,7 +139,10 @@ void RegisterModbusCommands(CLI::App& app, TCliContext& context) {
     CLI::App* write =
         app.add_subcommand("write", "Write one holding register (function 6, or 16 with --fc16)");
     AddLinkOptions(*write, *writeArguments);
-    write->add_option("VALUE", *value, "New value")->type_name("N")->required()->check(CanonicalRange(0, 65535, "a value"));
+    write->add_option("VALUE", *value, "New value")
+        ->type_name("N")
+        ->required()
+        ->check(CanonicalRange(0, 65535, "a value"));
     write->add_flag("--fc16", *multiple, "Write with function 16 instead of 6");
     write->callback([&context, writeArguments, value, multiple] {
         const auto reg = static_cast<std::uint16_t>(Number(writeArguments->Register));

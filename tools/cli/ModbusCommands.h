@@ -2,7 +2,8 @@
 // The read and write subcommands: one Modbus TCP request each.
 //
 //   zq485cl-cli read  HOST[:PORT] REG COUNT [--unit N] [--offset N] [--timeout MS] [--connect-timeout MS]
-//   zq485cl-cli write HOST[:PORT] REG VALUE [--unit N] [--offset N] [--timeout MS] [--connect-timeout MS] [--fc16]
+//   zq485cl-cli write HOST[:PORT] REG VALUE [--unit N] [--offset N] [--timeout MS] [--connect-timeout MS]
+//   [--fc16]
 
 #include "CliContext.h"
 

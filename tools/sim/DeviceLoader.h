@@ -9,9 +9,9 @@
 namespace zq::sim {
 
 struct DeviceLoad {
-  std::optional<SimDevice> device;
-  std::string summary;  // for the start-up line: title, groups, registers
-  std::string error;    // not empty: nothing loaded
+    std::optional<SimDevice> device;
+    std::string summary; // for the start-up line: title, groups, registers
+    std::string error;   // not empty: nothing loaded
 };
 
 // The unit a device description describes: the registers of its groups
@@ -26,4 +26,4 @@ struct DeviceLoad {
 // version is read after a warning on stderr) and builds its unit.
 [[nodiscard]] DeviceLoad LoadDevice(const std::string& path);
 
-}  // namespace zq::sim
+} // namespace zq::sim
