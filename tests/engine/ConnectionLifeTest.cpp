@@ -1,8 +1,10 @@
 // The engine's life and failures: connect, release, refusals and the
 // recording of every kind of failed transaction.
 #include "EngineFixture.h"
+#include "TcpError.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace zq::engine::test {
 namespace {
@@ -74,6 +76,46 @@ TEST_F(EngineTest, HandlerOfAnIdleEventMayReleaseTheEngine) {
     EXPECT_FALSE(engine);
 }
 
+// The program pumps its messages while the client waits, so timer ticks
+// arrive in the middle of a cycle.
+TEST_F(EngineTest, TicksDuringACycleAreTurnedAwayAndTheirTurnIsLost) {
+    StartPolling(0, 4, /*periodMs=*/100, /*updateMs=*/0);
+    bool pumped = false;
+    engine->Client().OnTimeOutWait = [&](TModBusClient&) {
+        if (!std::exchange(pumped, true))
+            timers.Step(4); // ticks 2..5; tick 5 is the next cycle's turn
+    };
+    timers.Step();
+    EXPECT_TRUE(pumped);
+    EXPECT_EQ(TakeEvents(), (Events{"read? 3 0 4", "read 0..3"}));
+    EXPECT_EQ(server.Requests().size(), 1u);
+    timers.Step(3); // ticks 6..8: the lost turn is not made up
+    EXPECT_TRUE(TakeEvents().empty());
+    timers.Step(); // tick 9
+    EXPECT_EQ(TakeEvents(), (Events{"read? 3 0 4", "read 0..3"}));
+}
+
+TEST_F(EngineTest, ReleasedEngineOutlivesTheTicksOfItsOwnCycle) {
+    StartPolling(0, 4, /*periodMs=*/100, /*updateMs=*/0);
+    bool alive = false;
+    engine->OnReadRequest = [&](TMBUConnection& sender, std::uint8_t, std::uint16_t, std::uint16_t) {
+        engine.Release();
+        timers.Step(8); // two turns pass, tick 9 included
+        alive = sender.Closing() && !sender.Idle();
+    };
+    timers.Step();
+    EXPECT_TRUE(alive);
+    EXPECT_FALSE(engine);
+    // The read was still sent, but a released engine drops its values.
+    EXPECT_TRUE(server.WaitForRequests(1));
+    EXPECT_TRUE(TakeEvents().empty());
+    timers.Step(3);
+    EXPECT_EQ(timers.LiveTimers(), 1u);
+    timers.Step(); // tick 13, the next turn
+    EXPECT_EQ(timers.LiveTimers(), 0u);
+    EXPECT_TRUE(server.WaitForNoConnection());
+}
+
 TEST_F(EngineTest, SetTimingAndConnectAreRefusedDuringACycle) {
     StartPolling(0, 4, /*periodMs=*/100);
     bool timingAccepted = true;
@@ -108,6 +150,54 @@ TEST_F(EngineTest, PeerClosingDuringAReadIsTransportError2) {
     EXPECT_TRUE(TakeEvents().empty());
     EXPECT_TRUE(engine->Operation().NotConnected);
     EXPECT_FALSE(engine->Operation().TransportError);
+}
+
+TEST_F(EngineTest, TransportFailureKeepsItsNumberAndItsTextUnlessTheNumberIs0) {
+    struct Case {
+        TTcpErrorNumber number;
+        const char* message;
+        const char* text;
+    };
+    const Case cases[] = {
+        {TTcpErrorNumber::Other, "Not connected", ""},
+        {TTcpErrorNumber::ConnClosedGracefully, "Connection closed gracefully",
+         "Connection closed gracefully"},
+        {TTcpErrorNumber::SocketError, "Connection reset by peer", "Connection reset by peer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        Make();
+        engine->AddWindow(0, 4, "", MsToDateTime(1000));
+        Run();
+        engine->Client().OnTimeOutWait = [&](TModBusClient&) { throw ETcpError(c.number, c.message); };
+        timers.Step();
+        EXPECT_EQ(TakeEvents(), (Events{"read? 3 0 4", "error"}));
+        const TMBUOperation& op = engine->Operation();
+        EXPECT_TRUE(op.TransportError);
+        EXPECT_EQ(op.TransportErrorCode, static_cast<int>(c.number));
+        EXPECT_EQ(op.TransportErrorText, c.text);
+        EXPECT_FALSE(op.Success);
+        EXPECT_FALSE(op.TimedOut);
+        EXPECT_NE(op.EndTime, 0.0);
+        EXPECT_TRUE(engine->Idle());
+        EXPECT_EQ(engine->Windows(0)->ReadTime(0), 0.0);
+        engine.Release();
+    }
+}
+
+TEST_F(EngineTest, TransportFailureOfAReleasedEngineIsNotAnnounced) {
+    Make();
+    engine->AddWindow(0, 4, "", MsToDateTime(1000));
+    Run();
+    engine->Client().OnTimeOutWait = [this](TModBusClient&) {
+        engine.Release();
+        throw ETcpError(TTcpErrorNumber::SocketError, "Connection reset by peer");
+    };
+    timers.Step();
+    EXPECT_FALSE(engine);
+    EXPECT_EQ(TakeEvents(), Events{"read? 3 0 4"});
+    timers.Step();
+    EXPECT_EQ(timers.LiveTimers(), 0u);
 }
 
 TEST_F(EngineTest, WriteWithoutLinkKeepsTheMark) {
