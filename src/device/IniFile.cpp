@@ -46,7 +46,10 @@ std::string DecodeFileText(std::string_view Bytes) {
         body.remove_prefix(kUtf8Bom.size());
     if (IsValidUtf8(body))
         return std::string(body);
-    return Cp1251ToUtf8(Bytes);
+    // A byte-order mark before text that is not UTF-8 after all (a UTF-8 file
+    // with Windows-1251 pasted into it) is dropped too, or it would come out as
+    // three letters in front of the first section's header.
+    return Cp1251ToUtf8(body);
 }
 
 bool IsSectionHeader(std::string_view Line) {

@@ -44,6 +44,7 @@ TEST(IniFileRead, LineEndsAndEncodings) {
          "[U]\r\nTITLE=\xCD\xE0\xF1\xEE\xF1 \xB9"
          "1\r\nX=1\r\n",
          "Насос №1"},
+        {"BOM before Windows-1251", "\xEF\xBB\xBF[U]\r\nTITLE=\xCD\xE0\xF1\xEE\xF1\r\nX=1", "Насос"},
     };
     for (const auto& c : cases) {
         const auto ini = TIniFile::FromBytes(c.Bytes);
