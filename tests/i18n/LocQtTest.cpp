@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -172,6 +173,18 @@ private slots:
         QCOMPARE(port->LabelText(), QString("Port"));
         Localize("Self.gbMBTCP.leMBBPort", 5, "Port 2");
         QCOMPARE(port->LabelText(), QString("Port 2"));
+    }
+    void controlsOfADialogOwnedByTheFormAreNotTheForms() {
+        // A dialog parented to the form comes first among its children and names its buttons
+        // like the form's own, which sit deeper in a button row.
+        auto* dialog = new QDialog(form.get());
+        auto* dialogOk = AddNamed<QPushButton>(dialog, "btOK");
+        dialogOk->setText("dialog");
+        auto* row = new QWidget(form.get());
+        auto* ok = AddNamed<QPushButton>(row, "btOK");
+        Localize("btOK", 3, "OK");
+        QCOMPARE(ok->text(), QString("OK"));
+        QCOMPARE(dialogOk->text(), QString("dialog"));
     }
     void deletedControlIsNotWritten() {
         auto* label = AddNamed<QLabel>(form.get(), "lbGone");

@@ -12,10 +12,15 @@ public:
         if (object_ == nullptr) {
             return nullptr;
         }
-        // Everything designed on a form belongs to it, however deeply its widget is nested.
-        QObject* child =
-            object_->findChild<QObject*>(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
-        return child == nullptr ? nullptr : form_.AdapterFor(child);
+        // Everything designed on a form belongs to it, however deeply its widget is nested, but
+        // a dialog parented to the form owns its own controls, named like the form's (btOK).
+        const QString wanted = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+        for (QObject* child : object_->findChildren<QObject*>(wanted)) {
+            if (!InAnotherWindow(child)) {
+                return form_.AdapterFor(child);
+            }
+        }
+        return nullptr;
     }
 
     void WriteText(const TLocPlacement& placement) override { WriteLocText(object_, placement); }
@@ -23,6 +28,19 @@ public:
     QObject* Object() const { return object_; }
 
 private:
+    // Whether a window other than this component stands between it and the object. Popup
+    // menus are windows too, but their items belong to the form.
+    bool InAnotherWindow(const QObject* object) const {
+        for (const QObject* owner = object->parent(); owner != nullptr && owner != object_;
+             owner = owner->parent()) {
+            const auto* widget = qobject_cast<const QWidget*>(owner);
+            if (widget != nullptr && widget->isWindow() && widget->windowType() != Qt::Popup) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     TLocQtForm& form_;
     QPointer<QObject> object_;
 };
