@@ -186,6 +186,15 @@ private slots:
         QCOMPARE(ok->text(), QString("OK"));
         QCOMPARE(dialogOk->text(), QString("dialog"));
     }
+    void emptyPathPartsNameNoControl() {
+        auto* label = new QLabel(form.get()); // unnamed, as layouts' helpers and inner widgets are
+        label->setText("designed");
+        for (const std::string_view path : {"", "Self.", "Self..Self"}) {
+            Localize(path, 1);
+            QCOMPARE(app->FindGroup("G")->FindLocalizer("K")->Control(), nullptr);
+        }
+        QCOMPARE(label->text(), QString("designed"));
+    }
     void deletedControlIsNotWritten() {
         auto* label = AddNamed<QLabel>(form.get(), "lbGone");
         Localize("lbGone", 1);

@@ -9,7 +9,8 @@ public:
     TQtComponent(TLocQtForm& form, QObject* object) : form_(form), object_(object) {}
 
     TLocComponent* FindComponent(std::string_view name) override {
-        if (object_ == nullptr) {
+        // An empty name would match every unnamed helper object (layouts, inner labels).
+        if (object_ == nullptr || name.empty()) {
             return nullptr;
         }
         // Everything designed on a form belongs to it, however deeply its widget is nested, but
