@@ -42,8 +42,9 @@ public:
     // adds the code to Languages, false removes it (the texts stay). Nothing is shown yet.
     void LoadLanguage(TLocCode code, std::span<const std::string_view> table, bool reg);
 
-    // kLocNoCode repeats the current language (Russian before there was one). Without groups
-    // nothing happens, not even the change of Code.
+    // kLocNoCode repeats the current language; before the first one that is 0, which no table
+    // supplies, so every key shows Russian while Code reads 0. Without groups nothing happens,
+    // not even the change of Code.
     void SetLanguage(TLocCode code);
 
     // The group of this name (any case), or nullptr.
