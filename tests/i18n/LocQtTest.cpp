@@ -84,6 +84,9 @@ private slots:
         action->setObjectName("miMGURCopy");
         Localize("miMGURCopy", 2);
         QCOMPARE(action->text(), QString("English"));
+        auto* submenu = AddNamed<QMenu>(menu, "miView");
+        Localize("miView", 2, "View");
+        QCOMPARE(submenu->title(), QString("View"));
     }
     void button() {
         auto* button = AddNamed<QPushButton>(form.get(), "btOK");
