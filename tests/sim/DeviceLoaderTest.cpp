@@ -149,6 +149,12 @@ TEST_F(LoadDeviceFile, RefusesAFileOfAnotherType) {
     EXPECT_THAT(load.error, HasSubstr("No unit configration data found in the file."));
 }
 
+TEST_F(LoadDeviceFile, NamesAMissingFileAsMissing) {
+    const DeviceLoad load = LoadDevice(dir_ + "/Pump.dmu");
+    EXPECT_FALSE(load.device);
+    EXPECT_THAT(load.error, HasSubstr("Pump.dmu: No such file or directory"));
+}
+
 TEST_F(LoadDeviceFile, RefusesADeviceWithoutGroups) {
     const DeviceLoad load = LoadDevice(
         Write("empty.dmu", "[FILE]\nTYPE=Description of Modbus Unit\nVERSION=3.0\n[MBUNIT]\nTITLE=Empty\n"));

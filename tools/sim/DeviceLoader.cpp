@@ -1,5 +1,9 @@
 #include "DeviceLoader.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <vector>
 
@@ -89,6 +93,10 @@ DeviceLoad BuildDevice(const TVelquaSettings& description) {
 }
 
 DeviceLoad LoadDevice(const std::string& path) {
+    // The INI layer reads a missing file as an empty one, which would be
+    // reported as a file of another type.
+    if (::access(path.c_str(), R_OK) != 0)
+        return {std::nullopt, {}, path + ": " + std::strerror(errno)};
     LoadEnglishTexts();
     TVelquaSettings description;
     StderrPrompt prompt;
