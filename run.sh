@@ -46,8 +46,8 @@ start_simulator() {
     if ! kill -0 "$sim_pid" 2>/dev/null; then break; fi
     sleep 0.1
   done
+  # A simulator that is still starting is stopped by cleanup with the rest.
   cat "$work/sim.log" >&2
-  sim_pid=
   echo "run.sh: the device simulator did not start (another one on port $port? try ZQ_DEMO_PORT=...)" >&2
   exit 1
 }
