@@ -99,6 +99,17 @@ mode_t NewFileMode(const std::string& FileName) {
     return 0666 & ~mask;
 }
 
+// The file a path names after following symbolic links; the path itself when
+// it names no existing file (yet).
+std::string ResolvedFileName(const std::string& FileName) {
+    char* real = ::realpath(FileName.c_str(), nullptr);
+    if (!real)
+        return FileName;
+    std::string resolved(real);
+    std::free(real);
+    return resolved;
+}
+
 bool WriteAll(int Fd, std::string_view Data) {
     while (!Data.empty()) {
         const ssize_t n = ::write(Fd, Data.data(), Data.size());
@@ -242,14 +253,16 @@ void TIniFile::UpdateFile() {
     // into it would be refused.
     if (::access(FileName_.c_str(), F_OK) == 0 && ::access(FileName_.c_str(), W_OK) != 0)
         throw TIniFileError(failure);
-    std::string tempName = FileName_ + ".XXXXXX";
+    // Through a symbolic link the file it points to is replaced, not the link.
+    const std::string target = ResolvedFileName(FileName_);
+    std::string tempName = target + ".XXXXXX";
     const int fd = ::mkstemp(tempName.data());
     if (fd < 0)
         throw TIniFileError(failure);
     const bool written =
-        ::fchmod(fd, NewFileMode(FileName_)) == 0 && WriteAll(fd, Bytes()) && ::fsync(fd) == 0;
+        ::fchmod(fd, NewFileMode(target)) == 0 && WriteAll(fd, Bytes()) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(tempName.c_str(), FileName_.c_str()) != 0) {
+    if (!written || !closed || ::rename(tempName.c_str(), target.c_str()) != 0) {
         ::unlink(tempName.c_str());
         throw TIniFileError(failure);
     }

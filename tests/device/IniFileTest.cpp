@@ -112,6 +112,17 @@ TEST_F(IniFileWrite, ValueStaysOnOneLine) {
     EXPECT_EQ(back.ReadString("X", "K", "none"), "none");
 }
 
+TEST_F(IniFileWrite, SymbolicLinkKeepsPointingToTheUpdatedFile) {
+    const std::string real = dir.File("real.ini");
+    WriteBytes(real, "[S]\r\nK=old\r\n");
+    std::filesystem::create_symlink(real, file);
+    TIniFile ini(file);
+    ini.WriteString("S", "K", "new");
+    ini.UpdateFile();
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(ReadBytes(real), "[S]\r\nK=new\r\n");
+}
+
 TEST_F(IniFileWrite, NoTemporaryFilesRemain) {
     TIniFile ini(file);
     ini.WriteString("S", "K", "v");
