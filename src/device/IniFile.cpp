@@ -259,8 +259,7 @@ void TIniFile::UpdateFile() {
     const int fd = ::mkstemp(tempName.data());
     if (fd < 0)
         throw TIniFileError(failure);
-    const bool written =
-        ::fchmod(fd, NewFileMode(target)) == 0 && WriteAll(fd, Bytes()) && ::fsync(fd) == 0;
+    const bool written = ::fchmod(fd, NewFileMode(target)) == 0 && WriteAll(fd, Bytes()) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(tempName.c_str(), target.c_str()) != 0) {
         ::unlink(tempName.c_str());
