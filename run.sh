@@ -2,8 +2,9 @@
 # Builds and starts the program on its built-in demo: the device simulator
 # plays a converter with the demo device (demo/Demo.dmu) on 127.0.0.1:1502,
 # and the program starts with a settings file of its own that points there.
-# Until the program's windows exist, the command-line client reads the demo
-# device instead. The simulator is stopped when this script ends.
+# Until the program's windows exist, or when there is no display for them,
+# the command-line client reads the demo device instead. The simulator is
+# stopped when this script ends.
 #
 #   ./run.sh               build, then run the demo
 #   ZQ_DEMO_PORT=15020 ./run.sh   use another port for the simulator
@@ -93,7 +94,16 @@ show_with_cli() {
   done
   say "The simulator's log"
   cat "$work/sim.log"
-  say "The windows are not built yet ($app); this was the command-line client."
+  if [[ -x $app ]]; then
+    say "There is no display for the program's windows; this was the command-line client."
+  else
+    say "The windows are not built yet ($app); this was the command-line client."
+  fi
+}
+
+# Without a display the program's windows cannot open and Qt aborts.
+has_display() {
+  [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} || -n ${QT_QPA_PLATFORM:-} ]]
 }
 
 if [[ -x $sim ]]; then
@@ -101,7 +111,7 @@ if [[ -x $sim ]]; then
 else
   say "The device simulator is not built ($sim): there is no device to connect to."
 fi
-if [[ -x $app ]]; then
+if [[ -x $app ]] && has_display; then
   run_program
 elif [[ -n $sim_pid ]]; then
   show_with_cli

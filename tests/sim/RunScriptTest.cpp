@@ -165,6 +165,15 @@ TEST_F(RunScript, StartsTheProgramOnASettingsFileOfItsOwnAndStopsTheSimulatorAft
     EXPECT_TRUE(ScratchRemoved());
 }
 
+TEST_F(RunScript, WithoutADisplayTheClientStandsInForTheWindows) {
+    InstallProgram();
+    const int port = FreePort();
+    ASSERT_EQ(Run(port, "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM"), 0) << output_;
+    EXPECT_THAT(output_, Not(HasSubstr("program in")));
+    EXPECT_THAT(output_, HasSubstr("regs 16..23 ok"));
+    EXPECT_THAT(output_, HasSubstr("no display"));
+}
+
 TEST_F(RunScript, APortInUseEndsWithAClearMessage) {
     const Listener holder;
     EXPECT_EQ(Run(holder.port), 1);
