@@ -4,6 +4,7 @@
 #include "FakeModbusServer.h"
 #include "LibModbusServer.h"
 #include "RefusedPort.h"
+#include "StalledPort.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -167,6 +168,12 @@ TEST_F(CliFailureTest, NetworkFailuresExit4WithTheNumberAndSystemMessage) {
     run = RunCommand({"read", At(refused.Port()), "1", "1"});
     EXPECT_EQ(run.Code, 4);
     EXPECT_EQ(run.Err, "Error Indy №28 \"Connection refused\"\n");
+
+    const TStalledPort stalled;
+    run = RunCommand({"read", At(stalled.Port()), "1", "1", "--connect-timeout", "200"});
+    EXPECT_EQ(run.Code, 4);
+    EXPECT_EQ(run.Err, "Error Indy №23 \"Connect timed out\"\n");
+    EXPECT_THAT(run.Out, IsEmpty());
 }
 
 } // namespace

@@ -9,19 +9,24 @@
 
 namespace zq::test {
 
-TRefusedPort::TRefusedPort() {
-    Socket_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+int BindLoopback(std::uint16_t& port) {
+    const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (Socket_ < 0 || bind(Socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        getsockname(Socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (Socket_ >= 0)
-            close(Socket_);
+    if (s < 0 || bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (s >= 0)
+            close(s);
         throw std::runtime_error("test: cannot bind a loopback port");
     }
-    Port_ = ntohs(address.sin_port);
+    port = ntohs(address.sin_port);
+    return s;
+}
+
+TRefusedPort::TRefusedPort() {
+    Socket_ = BindLoopback(Port_);
 }
 
 TRefusedPort::~TRefusedPort() {

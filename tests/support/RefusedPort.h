@@ -6,6 +6,10 @@
 
 namespace zq::test {
 
+// A new TCP socket bound to 127.0.0.1 with an ephemeral port, which is written to port. Throws
+// std::runtime_error when the system refuses.
+int BindLoopback(std::uint16_t& port);
+
 class TRefusedPort {
 public:
     TRefusedPort();

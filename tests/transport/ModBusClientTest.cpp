@@ -3,6 +3,7 @@
 
 #include "FakeModbusServer.h"
 #include "RefusedPort.h"
+#include "StalledPort.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -236,6 +237,25 @@ TEST_F(ModBusClientTest, ConnectRefusedRaisesNumber28WithTheSystemMessage) {
     EXPECT_FALSE(Client.Connected());
 }
 
+TEST_F(ModBusClientTest, AutoConnectHandsConnectTimeOutToTheConnectAndRaisesNumber23) {
+    const TStalledPort stalled;
+    Client.Port = stalled.Port();
+    Client.AutoConnect = true;
+    Client.ConnectTimeOut = 200;
+    const auto start = Clock::now();
+    try {
+        Read(1, 1);
+        FAIL() << "no exception";
+    } catch (const ETcpError& error) {
+        EXPECT_EQ(error.Number(), 23);
+    }
+    const auto elapsed = Clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(190));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(900));
+    EXPECT_FALSE(Client.Connected());
+    EXPECT_TRUE(Events.empty());
+}
+
 TEST_F(ModBusClientTest, ConnectingTwiceRaisesNumber16) {
     Client.Connect(1000);
     try {
@@ -285,6 +305,50 @@ TEST_F(ModBusClientTest, TransactionIdsStartAt1AfterEachConnectAndWrapTo0) {
     Client.WriteRegister(1, 0);
     ASSERT_TRUE(Server.WaitForRequests(count + 1));
     EXPECT_EQ(TransactionIdOf(Server.Requests().back()), 1);
+}
+
+TEST_F(ModBusClientTest, BytesLeftFromTheLastConnectionAreNotJudgedAfterAReconnect) {
+    // The reply comes with a copy carrying the same transaction id, which stays buffered.
+    Server.Then([](const TBytes& request) {
+        TBytes both = ReadReply(request, {1});
+        const TBytes copy = ReadReply(request, {99});
+        both.insert(both.end(), copy.begin(), copy.end());
+        return Reply(both);
+    });
+    Client.Connect(1000);
+    ASSERT_TRUE(Read(1, 1));
+    EXPECT_THAT(Values, ElementsAre(1));
+    Client.Disconnect();
+    ASSERT_TRUE(Server.WaitForNoConnection());
+
+    // The first request after the reconnect carries transaction id 1 again.
+    Server.Then(Answer({2}));
+    Client.Connect(1000);
+    ASSERT_TRUE(Read(1, 1));
+    EXPECT_THAT(Values, ElementsAre(2));
+    EXPECT_TRUE(Events.empty());
+}
+
+TEST(ModBusClientDefaultsTest, StartsWithTheDeclaredDefaults) {
+    const TModBusClient client;
+    EXPECT_TRUE(client.AutoConnect);
+    EXPECT_EQ(client.BaseRegister, 1);
+    EXPECT_EQ(client.ConnectTimeOut, -1);
+    EXPECT_EQ(client.ReadTimeout, 0);
+    EXPECT_EQ(client.Port, 502);
+    EXPECT_EQ(client.TimeOut, 15000u);
+    EXPECT_EQ(client.UnitID, 255);
+    EXPECT_EQ(client.Version(), "1.0");
+    EXPECT_FALSE(client.OnTimeOutError || client.OnTimeOutWait || client.OnResponseError ||
+                 client.OnResponseMismatch || client.OnTransactionMismatch);
+    EXPECT_FALSE(client.Connected());
+}
+
+TEST_F(ModBusClientTest, ConnectFiresOnTimeOutWaitBeforeAndAfterConnecting) {
+    std::vector<bool> connectedAtWait;
+    Client.OnTimeOutWait = [&](TModBusClient& sender) { connectedAtWait.push_back(sender.Connected()); };
+    Client.Connect(1000);
+    EXPECT_THAT(connectedAtWait, ElementsAre(false, true));
 }
 
 TEST_F(ModBusClientTest, VersionStaysOnePointZero) {
