@@ -1,12 +1,11 @@
 // The device and settings subcommands, run in-process as main() runs them.
 
-#include "CliApp.h"
+#include "CliRun.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,27 +14,8 @@
 namespace zq::cli {
 namespace {
 
+using test::RunCommand;
 using test::WriteBytes;
-
-struct TRun {
-    int Code = -1;
-    std::string Out;
-    std::string Err;
-};
-
-TRun RunCommand(std::vector<std::string> Args) {
-    Args.insert(Args.begin(), "zq485cl-cli");
-    std::vector<const char*> argv;
-    for (const auto& a : Args)
-        argv.push_back(a.c_str());
-    std::ostringstream out;
-    std::ostringstream err;
-    TRun run;
-    run.Code = RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
-    run.Out = out.str();
-    run.Err = err.str();
-    return run;
-}
 
 const std::string kHeader = "[FILE]\r\nTYPE=Description of Modbus Unit\r\nVERSION=3.0\r\n";
 // Title "Насос" in Windows-1251, as the original program wrote it.
