@@ -228,6 +228,18 @@ TEST_F(SimServerTest, TwoClientsAtOnceAreBothServed) {
     EXPECT_EQ(rawReply[1], 7); // its own transaction id
 }
 
+TEST_F(SimServerTest, AClientThatShutsItsSideAfterTheRequestStillGetsTheReply) {
+    Start({.delayMs = 50});
+    const int fd = RawConnection();
+    ::send(fd, kReadTwoFrom10.data(), kReadTwoFrom10.size(), 0);
+    ::shutdown(fd, SHUT_WR);
+    EXPECT_EQ(ReceiveOnce(fd).size(), 13u);
+    EXPECT_TRUE(ReceiveOnce(fd).empty());
+    EXPECT_THAT(log_.str(), HasSubstr("regs 10..11 ok"));
+    EXPECT_THAT(log_.str(), HasSubstr("disconnected"));
+    EXPECT_EQ(server_->ConnectionCount(), 0u);
+}
+
 TEST_F(SimServerTest, ABrokenHeaderClosesTheConnection) {
     Start({});
     const int fd = RawConnection();

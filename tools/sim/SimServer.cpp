@@ -111,7 +111,9 @@ void SimServer::Poll(int timeoutMs) {
     watched.push_back({listenFd_, POLLIN, 0});
     const auto now = Clock::now();
     for (const auto& connection : connections_) {
-        short events = POLLIN;
+        // After the client's end of stream the socket stays readable; watching
+        // it would spin until the last reply is out.
+        short events = connection->peerEnded ? 0 : POLLIN;
         if (!connection->outbox.empty() && connection->outbox.front().due <= now)
             events |= POLLOUT;
         watched.push_back({connection->fd, events, 0});
@@ -159,8 +161,12 @@ void SimServer::Receive(Connection& connection) {
     // starve the others; the rest waits in the socket for the next round.
     for (int bites = 0; bites < 16; ++bites) {
         const ssize_t got = ::recv(connection.fd, chunk, sizeof chunk, 0);
-        if (got == 0)
-            return Close(connection, "disconnected");
+        if (got == 0) {
+            // A client that shuts its sending side after its requests (as
+            // netcat does) still waits for the replies.
+            connection.peerEnded = true;
+            break;
+        }
         if (got < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK)
                 break;
@@ -279,6 +285,8 @@ void SimServer::Flush(Connection& connection) {
     if (connection.closing && connection.outbox.empty()) {
         Close(connection,
               "closed after " + std::to_string(connection.requests) + " requests (--close-after)");
+    } else if (connection.peerEnded && connection.outbox.empty()) {
+        Close(connection, "disconnected");
     }
 }
 

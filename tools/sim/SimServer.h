@@ -58,8 +58,9 @@ private:
         std::deque<Piece> outbox;
         Clock::time_point lastDue;
         int requests = 0;
-        bool closing = false; // close once the outbox is empty (--close-after)
-        bool dead = false;    // closed; removed at the end of the round
+        bool closing = false;   // close once the outbox is empty (--close-after)
+        bool peerEnded = false; // the client shut its side: serve what came, then close
+        bool dead = false;      // closed; removed at the end of the round
     };
 
     void Accept();
