@@ -141,8 +141,9 @@ TfmSetMBU::TfmSetMBU(TVelquaSettings& Unit, IPrompt& Prompt, QWidget* Parent)
     top->setColumnStretch(1, 1);
 
     auto* lists = new QHBoxLayout;
-    lists->addWidget(gbMBURHGroups, 1);
-    lists->addWidget(gbMBURHProps, 1);
+    // Group lines are the longer ones.
+    lists->addWidget(gbMBURHGroups, 3);
+    lists->addWidget(gbMBURHProps, 2);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);

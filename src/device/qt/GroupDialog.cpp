@@ -74,7 +74,7 @@ TfmSetMBURGroup::TfmSetMBURGroup(QWidget* Parent) : QDialog(Parent), FLoc(this) 
     setTabOrder(btOK, btCancel);
 
     widgets::InstallHelpKey(this, widgets::kHelpGroupDialog);
-    resize(497, 218);
+    resize(497, minimumSizeHint().height());
 }
 
 void TfmSetMBURGroup::RegisterTexts() {

@@ -63,7 +63,7 @@ TfmSetMBURProps::TfmSetMBURProps(QWidget* Parent) : QDialog(Parent), FLoc(this) 
     setTabOrder(btOK, btCancel);
 
     widgets::InstallHelpKey(this, widgets::kHelpRegisterDialog);
-    resize(498, 149);
+    resize(498, minimumSizeHint().height());
 }
 
 void TfmSetMBURProps::RegisterTexts() {
