@@ -191,8 +191,12 @@ std::optional<std::string> LoadSettings(TVelquaSettings& S, std::string_view Dir
     return warning;
 }
 
+void LoadSettings(std::string_view Dir) {
+    PendingSettingsWarning() = LoadSettings(AppSettings, Dir);
+}
+
 void LoadSettings() {
-    PendingSettingsWarning() = LoadSettings(AppSettings, AppDir());
+    LoadSettings(AppDir());
 }
 
 std::optional<std::string> TakeSettingsWarning() {

@@ -42,10 +42,11 @@ void ReadSettings(TVelquaSettings& S, const TIniFile& Ini);
 // Never fails; the result is ReadSettingsFileOrDefaults's warning.
 [[nodiscard]] std::optional<std::string> LoadSettings(TVelquaSettings& S, std::string_view Dir);
 
-// AppSettings from AppDir(). The warning, if any, waits for the first window
-// (or the command-line tool) to show it: TakeSettingsWarning() hands it out
-// once and forgets it.
+// AppSettings from AppDir() (from Dir). The warning, if any, waits for the
+// first window (or the command-line tool) to show it: TakeSettingsWarning()
+// hands it out once and forgets it.
 void LoadSettings();
+void LoadSettings(std::string_view Dir);
 [[nodiscard]] std::optional<std::string> TakeSettingsWarning();
 
 // Every section but MWINDOW; other keys of the file stay. Throws
