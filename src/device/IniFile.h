@@ -69,7 +69,6 @@ public:
 
     // The file as UpdateFile() would write it.
     [[nodiscard]] std::string Bytes() const;
-    [[nodiscard]] TTextEncoding Encoding() const { return Encoding_; }
 
 private:
     TIniFile() = default;
