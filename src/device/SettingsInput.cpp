@@ -16,13 +16,10 @@ namespace {
 
 constexpr std::size_t kLogAutoIndex = 9;
 
-// A canonical whole number in Lo..Hi.
+// A canonical whole number in Lo..Hi; the default lies outside the range.
 std::optional<std::int64_t> CanonicalInRange(std::string_view Text, std::int64_t Lo, std::int64_t Hi) {
-    // The default lies outside the range, so a text that reads as it is refused too.
-    const std::int64_t v = IntInRangeDef(Text, Lo, Hi, Lo - 1);
-    if (v < Lo || !IsCanonical(Text, v))
-        return std::nullopt;
-    return v;
+    const std::int64_t v = CanonicalInRangeDef(Text, Lo, Hi, Lo - 1);
+    return v < Lo ? std::nullopt : std::optional<std::int64_t>(v);
 }
 
 } // namespace

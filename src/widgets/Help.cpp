@@ -41,9 +41,14 @@ void RequestHelpContext(const QWidget* Form, int Context) {
 }
 
 void InstallHelpKey(QWidget* Form, THelpTopic Topic) {
+    InstallHelpKey(Form, [Topic] { return Topic; });
+}
+
+void InstallHelpKey(QWidget* Form, std::function<THelpTopic()> Topic) {
     auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F1), Form);
     shortcut->setContext(Qt::WindowShortcut);
-    QObject::connect(shortcut, &QShortcut::activated, Form, [Form, Topic] { RequestHelp(Form, Topic); });
+    QObject::connect(shortcut, &QShortcut::activated, Form,
+                     [Form, Topic = std::move(Topic)] { RequestHelp(Form, Topic()); });
 }
 
 } // namespace zq::widgets

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <string_view>
 
 class QWidget;
@@ -68,5 +69,8 @@ void RequestHelpContext(const QWidget* Form, int Context);
 
 // Makes F1 anywhere in Form's window ask for Topic.
 void InstallHelpKey(QWidget* Form, THelpTopic Topic);
+// The same with the topic chosen when F1 is pressed, for a window whose parts have topics of
+// their own (the main window's register grid).
+void InstallHelpKey(QWidget* Form, std::function<THelpTopic()> Topic);
 
 } // namespace zq::widgets

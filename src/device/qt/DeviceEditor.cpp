@@ -331,8 +331,8 @@ void TfmSetMBU::btMBURHPDeleteClick() {
 bool TfmSetMBU::ReadForm() {
     FUnit.MBUTitle = S(leMBUTitle->Text());
     const std::string limit = S(leMBURHReadSizeMax->Text());
-    const std::int64_t n = IntInRangeDef(limit, 1, 125, 0);
-    if (n == 0 || !IsCanonical(limit, n)) {
+    const std::int64_t n = CanonicalInRangeDef(limit, 1, 125, 0);
+    if (n == 0) {
         ShowSetMBUError(FPrompt, i18n::LocText("SETMBU", "ERRSMX"));
         return false;
     }

@@ -107,6 +107,8 @@ TfmSettings::TfmSettings(TVelquaSettings& App, TVelquaSettings& Dlg, TVelquaSett
     stMBUnit->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     stMBUnit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     stMBUnit->setTextFormat(Qt::PlainText);
+    // A long device title wraps instead of widening the dialog.
+    stMBUnit->setWordWrap(true);
     stMBUnit->setMinimumHeight(120);
     btMBUOpen = Named<QPushButton>(gbMBUnit, "btMBUOpen");
     btMBUEdit = Named<QPushButton>(gbMBUnit, "btMBUEdit");
@@ -202,6 +204,12 @@ void TfmSettings::LoadControls() {
 
 void TfmSettings::ShowUnitSummary() {
     stMBUnit->setText(Q(MBUnitSummaryText(FDlg)).remove('\r'));
+    // Only the title may wrap: the box is as wide as its longest line of numbers.
+    const auto lines = MBUnitSummaryLines(FDlg);
+    int widest = 0;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        widest = std::max(widest, stMBUnit->fontMetrics().horizontalAdvance("  " + Q(lines[i])));
+    stMBUnit->setMinimumWidth(widest + 2 * stMBUnit->frameWidth() + 2 * stMBUnit->margin() + 8);
 }
 
 bool TfmSettings::ReadForm() {
@@ -249,7 +257,8 @@ void TfmSettings::btOKClick() {
 }
 
 QString TfmSettings::DevicesDir() const {
-    const QString dir = Q(MBUnitsPath(FProgramDir, FDlg));
+    // The directory names are the configuration's own: the working copy does not carry them.
+    const QString dir = Q(MBUnitsPath(FProgramDir, FApp));
     return QDir(dir).exists() ? dir : QString();
 }
 

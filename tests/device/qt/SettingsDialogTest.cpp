@@ -196,6 +196,21 @@ private slots:
         QCOMPARE(files.Requests[0].DefaultSuffix, QString("dmu"));
     }
 
+    void deviceFilesAreOfferedFromTheConfiguredDirectory() {
+        app.MBUnitsDir = "Units";
+        ExecuteWith([this] {
+            settings->btMBUOpenClick();
+            QVERIFY(QDir(programDir->path()).mkdir("Units"));
+            settings->btMBUOpenClick();
+            settings->btMBUSaveClick();
+            settings->reject();
+        });
+        QCOMPARE(files.Requests.size(), std::size_t{3});
+        QCOMPARE(files.Requests[0].Directory, QString()); // not there yet: the dialog's own choice
+        QCOMPARE(files.Requests[1].Directory, programDir->filePath("Units"));
+        QCOMPARE(files.Requests[2].Directory, programDir->filePath("Units"));
+    }
+
     void openingAFileOfAnotherTypeChangesNothing() {
         const QString file = programDir->filePath("other.ini");
         QFile out(file);
