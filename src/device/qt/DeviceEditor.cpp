@@ -211,20 +211,31 @@ void TfmSetMBU::RegisterTexts() {
     FLoc.Register(i18n::LocApplication, i18n::kLocGroupWSetMbu);
 }
 
-void TfmSetMBU::RunGroupDialog(int Index) {
-    TfmSetMBURGroup& d = *FGroupDialog;
-    d.setWindowTitle(Q(i18n::LocText("SETMBU", Index < 0 ? "CPADDGRP" : "CPCHGGRP")));
-    d.leMBURGroupLo->setFocus();
-    if (d.exec() != QDialog::Accepted)
+void TfmSetMBU::RunEntryDialog(QDialog& Dialog, QWidget* First, bool Adding,
+                               const std::function<bool()>& Store, std::string (*ErrorText)()) {
+    const bool groups = &Dialog == FGroupDialog;
+    Dialog.setWindowTitle(Q(i18n::LocText("SETMBU", groups ? (Adding ? "CPADDGRP" : "CPCHGGRP")
+                                                           : (Adding ? "CPADDPRP" : "CPCHGPRP"))));
+    First->setFocus();
+    if (Dialog.exec() != QDialog::Accepted)
         return;
-    const bool ok = SetMBURHGroup(FUnit, Index, S(d.leMBURGroupLo->Text()), S(d.leMBURGroupHi->Text()),
-                                  S(d.leMBURGroupUpdatePer->Text()),
-                                  std::to_string(d.cbMBURGroupUpdatePerUnits->currentIndex()),
-                                  d.cbMBURGroupEn->isChecked() ? "1" : "0", S(d.leMBURGroupName->Text()));
-    if (ok)
+    if (Store())
         FillLists();
     else
-        ShowSetMBUError(FPrompt, GroupErrorText());
+        ShowSetMBUError(FPrompt, ErrorText());
+}
+
+void TfmSetMBU::RunGroupDialog(int Index) {
+    TfmSetMBURGroup& d = *FGroupDialog;
+    RunEntryDialog(
+        d, d.leMBURGroupLo, Index < 0,
+        [&] {
+            return SetMBURHGroup(FUnit, Index, S(d.leMBURGroupLo->Text()), S(d.leMBURGroupHi->Text()),
+                                 S(d.leMBURGroupUpdatePer->Text()),
+                                 std::to_string(d.cbMBURGroupUpdatePerUnits->currentIndex()),
+                                 d.cbMBURGroupEn->isChecked() ? "1" : "0", S(d.leMBURGroupName->Text()));
+        },
+        GroupErrorText);
 }
 
 void TfmSetMBU::btMBURHGAddClick() {
@@ -287,20 +298,17 @@ bool TfmSetMBU::cbMBURHOffsetExit() {
 
 void TfmSetMBU::RunPropsDialog(int Index) {
     TfmSetMBURProps& d = *FPropsDialog;
-    d.setWindowTitle(Q(i18n::LocText("SETMBU", Index < 0 ? "CPADDPRP" : "CPCHGPRP")));
-    d.leMBURPropsAddr->setFocus();
-    if (d.exec() != QDialog::Accepted)
-        return;
-    // No selection gives 5, which is no kind and is refused.
-    const int code = ValKindAtListPosition(d.cbMBURPropsValType->currentIndex()).value_or(5);
-    const std::int32_t min = ValKindMin(static_cast<std::uint8_t>(code));
-    const bool ok = SetMBURHProps(FUnit, Index, S(d.leMBURPropsAddr->Text()), S(d.leMBURPropsName->Text()),
-                                  d.cbMBURPropsReadOnly->isChecked() ? "1" : "0", std::to_string(code),
-                                  std::to_string(min), std::to_string(min + 65535));
-    if (ok)
-        FillLists();
-    else
-        ShowSetMBUError(FPrompt, PropsErrorText());
+    RunEntryDialog(
+        d, d.leMBURPropsAddr, Index < 0,
+        [&] {
+            // No selection gives 5, which is no kind and is refused.
+            const int code = ValKindAtListPosition(d.cbMBURPropsValType->currentIndex()).value_or(5);
+            const std::int32_t min = ValKindMin(static_cast<std::uint8_t>(code));
+            return SetMBURHProps(FUnit, Index, S(d.leMBURPropsAddr->Text()), S(d.leMBURPropsName->Text()),
+                                 d.cbMBURPropsReadOnly->isChecked() ? "1" : "0", std::to_string(code),
+                                 std::to_string(min), std::to_string(min + 65535));
+        },
+        PropsErrorText);
 }
 
 void TfmSetMBU::btMBURHPAddClick() {

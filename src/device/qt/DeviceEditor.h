@@ -13,6 +13,9 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <string>
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -87,6 +90,10 @@ protected:
 
 private:
     bool ReadForm();
+    // Shows a group or register dialog captioned for adding or changing; on OK, Store takes its
+    // fields into the record and the lists follow, or the refusal is shown.
+    void RunEntryDialog(QDialog& Dialog, QWidget* First, bool Adding, const std::function<bool()>& Store,
+                        std::string (*ErrorText)());
     // Runs the group dialog for Index (-1 adds) and stores what it returns.
     void RunGroupDialog(int Index);
     void RunPropsDialog(int Index);

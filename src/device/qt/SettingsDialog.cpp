@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace zq {
 
 using widgets::TLabeledEdit;
@@ -266,23 +268,31 @@ void TfmSettings::ShowFileError(const std::exception& Error) {
     FPrompt.ShowError(i18n::LocText("SETMBU", "CPERROR"), Error.what());
 }
 
-void TfmSettings::btMBUOpenClick() {
+TFileDialogRequest TfmSettings::DeviceFileRequest(bool AllFiles) const {
     TFileDialogRequest request;
-    request.Filter = Filter({{"FTDMU", "*.dmu"}, {"FTINI", "*.ini"}, {"FTALL", "*"}});
+    request.Filter = AllFiles ? Filter({{"FTDMU", "*.dmu"}, {"FTINI", "*.ini"}, {"FTALL", "*"}})
+                              : Filter({{"FTDMU", "*.dmu"}, {"FTINI", "*.ini"}});
     request.Directory = DevicesDir();
     request.DefaultSuffix = "dmu";
-    const std::optional<QString> file = FFileDialogs.OpenFile(this, request);
-    if (!file)
-        return;
+    return request;
+}
+
+void TfmSettings::DeviceFileAction(const std::function<bool()>& Action) {
     try {
-        if (!OpenMBUnitFile(S(*file), FDlg, FPrompt))
+        if (!Action())
             return;
     } catch (const TIniFileError& error) {
         ShowFileError(error);
         return;
     }
+    // A device file carries the unit id too.
     leMBUID->SetText(QString::number(FDlg.MBUID));
     ShowUnitSummary();
+}
+
+void TfmSettings::btMBUOpenClick() {
+    if (const std::optional<QString> file = FFileDialogs.OpenFile(this, DeviceFileRequest(true)))
+        DeviceFileAction([&] { return OpenMBUnitFile(S(*file), FDlg, FPrompt); });
 }
 
 void TfmSettings::btMBUEditClick() {
@@ -299,21 +309,12 @@ void TfmSettings::btMBUSaveClick() {
         leMBUID->setFocus();
         return;
     }
-    TFileDialogRequest request;
-    request.Filter = Filter({{"FTDMU", "*.dmu"}, {"FTINI", "*.ini"}});
-    request.Directory = DevicesDir();
-    request.DefaultSuffix = "dmu";
-    const std::optional<QString> file = FFileDialogs.SaveFile(this, request);
-    if (!file)
-        return;
-    try {
-        SaveMBUnitFile(S(*file), FDlg);
-    } catch (const TIniFileError& error) {
-        ShowFileError(error);
-        return;
+    if (const std::optional<QString> file = FFileDialogs.SaveFile(this, DeviceFileRequest(false))) {
+        DeviceFileAction([&] {
+            SaveMBUnitFile(S(*file), FDlg);
+            return true;
+        });
     }
-    leMBUID->SetText(QString::number(FDlg.MBUID));
-    ShowUnitSummary();
 }
 
 void TfmSettings::btLanguageClick() {

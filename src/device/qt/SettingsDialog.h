@@ -12,6 +12,7 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
 #include <string>
 
 class QCheckBox;
@@ -122,6 +123,11 @@ private:
     void ShowUnitSummary();
     // The device-file directory when it exists, else empty.
     QString DevicesDir() const;
+    // The open and save dialogs' request for device files.
+    TFileDialogRequest DeviceFileRequest(bool AllFiles) const;
+    // Runs an open or save of a device file; when it did its work the unit id and the summary
+    // show the device, a file that cannot be read or written is reported.
+    void DeviceFileAction(const std::function<bool()>& Action);
     void ShowFileError(const std::exception& Error);
 
     TVelquaSettings& FApp;

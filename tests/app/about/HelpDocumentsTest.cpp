@@ -121,9 +121,9 @@ private slots:
     }
 
     void theBuildPutsTheDocumentsBesideTheProgram() {
-        for (const QString& document : kDocuments) {
-            QFile built(QDir(ZQ_HELP_BUILD_DIR).filePath(document + ".html"));
-            QFile source(QDir(kHelpDir).filePath(document + ".html"));
+        for (const QString& name : {"zq485cl_en.html", "zq485cl_ru.html", "zq485cl.css"}) {
+            QFile built(QDir(ZQ_HELP_BUILD_DIR).filePath(name));
+            QFile source(QDir(kHelpDir).filePath(name));
             QVERIFY(built.open(QIODevice::ReadOnly));
             QVERIFY(source.open(QIODevice::ReadOnly));
             QCOMPARE(built.readAll(), source.readAll());
