@@ -195,20 +195,26 @@ std::optional<TModBusClient::TOutcome> TModBusClient::JudgeBuffered(std::uint16_
                                                                     const std::shared_ptr<bool>& alive) {
     TInputBuffer& input = InputBuffer();
     for (;;) {
-        const TFrameCutResult cut = CutFrame(input.Data());
+        const TReplyCutResult cut = CutReply(input.Data());
         switch (cut.Kind) {
         case TFrameCut::NeedMore:
             return std::nullopt;
         case TFrameCut::Garbage:
-            input.Clear();
-            return std::nullopt;
+            input.Consume(cut.Size);
+            continue;
         case TFrameCut::Frame:
             break;
         }
         const auto frame = input.Data().first(cut.Size);
         std::fill(std::copy(frame.begin(), frame.end(), reply.begin()), reply.end(), 0);
-        input.Consume(cut.Size);
         const TReplyJudgement judgement = JudgeReply({reply.data(), cut.Size}, tid, function, values);
+        if (judgement.Verdict == TReplyVerdict::TransactionMismatch ||
+            judgement.Verdict == TReplyVerdict::Dropped) {
+            input.Consume(cut.Extent);
+        } else {
+            // The request's reply is judged: nothing buffered can answer a request not yet sent.
+            input.Clear();
+        }
         switch (judgement.Verdict) {
         case TReplyVerdict::Dropped:
             break;
@@ -220,6 +226,7 @@ std::optional<TModBusClient::TOutcome> TModBusClient::JudgeBuffered(std::uint16_
             }
             break;
         case TReplyVerdict::Success:
+            RegistersReceived_ = judgement.RegistersTaken;
             return TOutcome::Success;
         case TReplyVerdict::ResponseError:
             if (OnResponseError)
@@ -237,6 +244,7 @@ TModBusClient::TOutcome TModBusClient::SendCommand(TModBusFunction function, std
                                                    std::span<std::uint16_t> values) {
     CheckForDisconnect();
     const auto alive = Alive_;
+    RegistersReceived_ = 0;
     const std::uint16_t tid = ++TransactionId_;
     const std::uint8_t functionByte = FunctionByte(function);
     const TModBusFrame request = BuildRequest(

@@ -83,6 +83,10 @@ public:
     void Destroying() { Destroying_ = true; }
     bool IsDestroying() const { return Destroying_; }
 
+    // Registers the reply to the last request carried (function 3, success only; at most the
+    // count asked for): fewer than asked means the rest of the values are the zero fill.
+    std::size_t RegistersReceived() const { return RegistersReceived_; }
+
     // The transaction id the last request carried (0 after a connect).
     std::uint16_t LastTransactionId() const { return TransactionId_; }
 
@@ -114,7 +118,7 @@ private:
     template <class Request> bool WithAutoConnect(Request request);
     TOutcome SendCommand(TModBusFunction function, std::uint16_t registerNumber,
                          std::span<std::uint16_t> values);
-    // Judges the complete frames received so far; nullopt while the request still waits.
+    // Judges the complete replies received so far; nullopt while the request still waits.
     std::optional<TOutcome> JudgeBuffered(std::uint16_t tid, std::uint8_t function,
                                           std::span<std::uint16_t> values, TModBusResponseBuffer& reply,
                                           const std::shared_ptr<bool>& alive);
@@ -127,6 +131,7 @@ private:
     const IClock& Clock_;
     std::uint16_t TransactionId_ = 0;
     bool Destroying_ = false;
+    std::size_t RegistersReceived_ = 0;
     bool Waiting_ = false;
     TDateTime WaitUntil_ = 0;
     // Cleared by the destructor: an event handler may free the client in the middle of a

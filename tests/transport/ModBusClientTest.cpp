@@ -125,6 +125,211 @@ INSTANTIATE_TEST_SUITE_P(Cuts, PiecesTest,
                                          std::vector<std::size_t>{10}, std::vector<std::size_t>{2, 9},
                                          std::vector<std::size_t>{6, 7}));
 
+// Converters that are slightly off: each reply below is judged as the table says, and the
+// request after it is answered and judged normally, with nothing left over from the first.
+TBytes Joined(TBytes first, const TBytes& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+TBytes WithLengthOff(TBytes frame, int delta) {
+    const int length = (frame[4] << 8 | frame[5]) + delta;
+    frame[4] = static_cast<std::uint8_t>(length >> 8);
+    frame[5] = static_cast<std::uint8_t>(length);
+    return frame;
+}
+
+TBytes FourRegisters(const TBytes& request, int tidOffset = 0) {
+    return ReadReply(request, {1, 2, 3, 4}, tidOffset);
+}
+
+struct TWireCase {
+    std::string Name;
+    TBytes Greeting; // sent by the converter right after the connect
+    TFakeStep Answer;
+    bool Ok;
+    std::vector<std::uint16_t> Values;
+    std::vector<std::string> Events;
+};
+
+void PrintTo(const TWireCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class WireCaseTest : public ModBusClientTest, public testing::WithParamInterface<TWireCase> {};
+
+TEST_P(WireCaseTest, JudgesTheReplyAndTheNextRequestGoesThrough) {
+    const TWireCase& c = GetParam();
+    Server.GreetWith(c.Greeting);
+    Server.Then(c.Answer);
+    Server.Then(Answer({7}));
+    Client.Connect(1000);
+    Client.TimeOut = 1000;
+    EXPECT_EQ(Read(1, 4), c.Ok);
+    EXPECT_THAT(Values, ElementsAreArray(c.Values));
+    EXPECT_THAT(Events, ElementsAreArray(c.Events));
+    Events.clear();
+    ASSERT_TRUE(Read(1, 1));
+    EXPECT_THAT(Values, ElementsAre(7));
+    EXPECT_THAT(Events, ElementsAre());
+}
+
+const std::vector<std::uint16_t> kFour = {1, 2, 3, 4};
+
+INSTANTIATE_TEST_SUITE_P(
+    Sloppy, WireCaseTest,
+    testing::Values(
+        TWireCase{"PaddedByOneByte",
+                  {},
+                  [](const TBytes& r) { return Reply(Joined(FourRegisters(r), {0x55})); },
+                  true,
+                  kFour,
+                  {}},
+        TWireCase{"PaddedWithTheSerialCrc",
+                  {},
+                  [](const TBytes& r) {
+                      return Reply(Joined(FourRegisters(r), {0xC4, 0x3B}));
+                  },
+                  true,
+                  kFour,
+                  {}},
+        TWireCase{"PaddedInALaterSegment",
+                  {},
+                  [](const TBytes& r) {
+                      return TFakeActions{Send(FourRegisters(r)), Pause(30), Send({0xC4, 0x3B})};
+                  },
+                  true,
+                  kFour,
+                  {}},
+        TWireCase{"LengthOneShort",
+                  {},
+                  [](const TBytes& r) { return Reply(WithLengthOff(FourRegisters(r), -1)); },
+                  true,
+                  kFour,
+                  {}},
+        TWireCase{"LengthOneShortWithTheLastByteLate",
+                  {},
+                  [](const TBytes& r) { return InPieces(WithLengthOff(FourRegisters(r), -1), {16}, 30); },
+                  true,
+                  {1, 2, 3, 0},
+                  {}},
+        TWireCase{"LengthOneLong",
+                  {},
+                  [](const TBytes& r) { return Reply(WithLengthOff(FourRegisters(r), 1)); },
+                  true,
+                  kFour,
+                  {}},
+        TWireCase{"LengthFarTooLong",
+                  {},
+                  [](const TBytes& r) { return Reply(WithLengthOff(FourRegisters(r), 0x300)); },
+                  true,
+                  kFour,
+                  {}},
+        TWireCase{"ExceptionWithLengthTwo",
+                  {},
+                  [](const TBytes& r) { return Reply(WithLengthOff(ExceptionReply(r, 2), -1)); },
+                  false,
+                  {0, 0, 0, 0},
+                  {"error 3 2"}},
+        TWireCase{"ExceptionPadded",
+                  {},
+                  [](const TBytes& r) {
+                      return Reply(Joined(ExceptionReply(r, 2), {0xC4, 0x3B}));
+                  },
+                  false,
+                  {0, 0, 0, 0},
+                  {"error 3 2"}},
+        TWireCase{"AnotherFunctionPadded",
+                  {},
+                  [](const TBytes& r) {
+                      return Reply(Joined(ReplyTo(r, {4, 2, 0, 1}), {0xC4, 0x3B}));
+                  },
+                  false,
+                  {0, 0, 0, 0},
+                  {"function 3 4"}},
+        TWireCase{"ShortFrameOfEightBytes",
+                  {},
+                  [](const TBytes& r) { return Reply(ReplyTo(r, {3})); },
+                  false,
+                  {0, 0, 0, 0},
+                  {"error 3 5"}},
+        TWireCase{"ShortFrameFromTheGateway",
+                  {},
+                  [](const TBytes& r) {
+                      TBytes frame = ReplyTo(r, {});
+                      frame[6] = 0;
+                      return Reply(frame);
+                  },
+                  false,
+                  {0, 0, 0, 0},
+                  {"error 3 4"}},
+        TWireCase{"StrayZerosAtConnect",
+                  {0, 0, 0},
+                  [](const TBytes& r) { return Reply(FourRegisters(r)); },
+                  true,
+                  kFour,
+                  {}},
+        TWireCase{"StrayBytesAtConnect",
+                  {0x12, 0x34, 0},
+                  [](const TBytes& r) { return Reply(FourRegisters(r)); },
+                  true,
+                  kFour,
+                  {}},
+        TWireCase{"OneStrayByteAtConnect",
+                  {0xFF},
+                  [](const TBytes& r) { return Reply(FourRegisters(r)); },
+                  true,
+                  kFour,
+                  {}},
+        TWireCase{"SplitInTwo",
+                  {},
+                  [](const TBytes& r) { return InPieces(FourRegisters(r), {5}, 30); },
+                  true,
+                  kFour,
+                  {}},
+        TWireCase{"SplitInThree",
+                  {},
+                  [](const TBytes& r) {
+                      return InPieces(FourRegisters(r), {3, 9}, 30);
+                  },
+                  true,
+                  kFour,
+                  {}},
+        TWireCase{"StaleThenRightInOneSegment",
+                  {},
+                  [](const TBytes& r) { return Reply(Joined(ReadReply(r, {9}, -1), FourRegisters(r))); },
+                  true,
+                  kFour,
+                  {"tid 1 0"}},
+        TWireCase{"StaleWithLengthOneLongThenRight",
+                  {},
+                  [](const TBytes& r) {
+                      return Reply(Joined(WithLengthOff(ReadReply(r, {9}, -1), 1), FourRegisters(r)));
+                  },
+                  true,
+                  kFour,
+                  {"tid 1 0"}},
+        TWireCase{"StalePaddedThenRightInPieces",
+                  {},
+                  [](const TBytes& r) {
+                      return InPieces(Joined(Joined(ReadReply(r, {9}, -1), {0xC4, 0x3B}), FourRegisters(r)),
+                                      {13, 20}, 30);
+                  },
+                  true,
+                  kFour,
+                  {"tid 1 0"}},
+        TWireCase{"ProtocolOneThenRight",
+                  {},
+                  [](const TBytes& r) {
+                      TBytes bad = FourRegisters(r);
+                      bad[3] = 1;
+                      return TFakeActions{Send(bad), Pause(30), Send(FourRegisters(r))};
+                  },
+                  true,
+                  kFour,
+                  {}}),
+    [](const auto& info) { return info.param.Name; });
+
 TEST_F(ModBusClientTest, SkipsAStaleReplyInTheSameSegmentAsTheRightOne) {
     Server.Then([](const TBytes& request) {
         TBytes both = ReadReply(request, {99}, -1);
