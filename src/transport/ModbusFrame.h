@@ -1,6 +1,6 @@
 #pragma once
-// Modbus TCP frames: the request builder, the header-only probe, cutting replies out of the
-// received byte stream by the MBAP Length field, and judging one reply against its request.
+// Modbus TCP frames: the request builder, the header-only probe, cutting requests and replies
+// out of the received byte stream, and judging one reply against its request.
 // Pure functions over bytes; the socket side lives in TModBusClient.
 
 #include <array>

@@ -370,7 +370,7 @@ TEST_F(ModBusClientTest, JudgesAReplyThatCameAfterItsTimeOutAsStaleAtTheNextRequ
     EXPECT_THAT(Events, ElementsAre("timeout", "tid 2 1"));
 }
 
-TEST_F(ModBusClientTest, DropsEverythingBufferedOnAFrameThatCannotBeTrusted) {
+TEST_F(ModBusClientTest, SkipsAFrameWithProtocolOneAndTakesTheRightOneAfterIt) {
     // Protocol id 1 with the right transaction id, then (later) the right reply.
     Server.Then([](const TBytes& request) {
         TBytes bad = ReadReply(request, {7});
@@ -596,6 +596,16 @@ std::vector<std::chrono::milliseconds> RemainingOf(const std::vector<TWaitView>&
     return result;
 }
 
+// Connects; the TCP layer's number of the failure, -1 when Connect returned without one.
+int ConnectNumber(TModBusClient& client, int timeoutMs) {
+    try {
+        client.Connect(timeoutMs);
+    } catch (const ETcpError& error) {
+        return error.Number();
+    }
+    return -1;
+}
+
 // Connect waiting on a port that never answers: the hook is offered the socket being connected
 // and the time left, over and over, until the connect's time-out.
 class ConnectWaitTest : public ModBusClientTest {
@@ -605,12 +615,7 @@ protected:
     // Connects with a 300 ms time-out; returns the TCP layer's number (-1: no exception).
     int ConnectStalled() {
         const auto start = Clock::now();
-        int number = -1;
-        try {
-            Client.Connect(300);
-        } catch (const ETcpError& error) {
-            number = error.Number();
-        }
+        const int number = ConnectNumber(Client, 300);
         Elapsed = Clock::now() - start;
         return number;
     }
@@ -679,13 +684,7 @@ TEST_F(ConnectWaitTest, TheHookMayGiveTheConnectUp) {
                 c.Act(sender);
         };
         const auto start = Clock::now();
-        int number = -1;
-        try {
-            client.Connect(5000);
-        } catch (const ETcpError& error) {
-            number = error.Number();
-        }
-        EXPECT_EQ(number, c.Number);
+        EXPECT_EQ(ConnectNumber(client, 5000), c.Number);
         EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000));
         EXPECT_FALSE(client.Connected());
         EXPECT_FALSE(client.Connecting());
