@@ -140,10 +140,11 @@ TModBusClient::TPass TModBusClient::WaitPass(int socket, short events, const std
             return TPass::Lost;
         // The handler's own time counts towards the slice: one that waited itself gets a look at
         // the socket without a further wait.
-        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - start);
+        const long long spentMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - start).count();
         const int slice = ReadTimeout > 0 ? ReadTimeout : kWaitSliceMs;
-        waitMs = std::min(std::max(slice - static_cast<int>(std::min<long long>(spent.count(), slice)), 0),
-                          MsUntil(Clock_.Now(), WaitUntil_));
+        waitMs = static_cast<int>(std::clamp<long long>(slice - spentMs, 0, slice));
+        waitMs = std::min(waitMs, MsUntil(Clock_.Now(), WaitUntil_));
     } else {
         waitMs = MsUntil(Clock_.Now(), WaitUntil_);
     }
