@@ -59,6 +59,11 @@ std::string LinkErrorLine(TLinkError error) {
     return "Error (link) \"" + EnglishText(key) + "\"";
 }
 
+std::string ShortReplyLine(std::size_t carried, std::size_t asked) {
+    return "Error (short reply) \"The reply carried " + std::to_string(carried) + " of " +
+           std::to_string(asked) + " registers\"";
+}
+
 std::string TransportErrorLine(int number, std::string_view message) {
     return "Error Indy №" + std::to_string(number) + " \"" + std::string(number == 0 ? "" : message) + "\"";
 }
