@@ -10,13 +10,28 @@
 
 namespace zq::mainwindow {
 
+namespace {
+
+// The desktop's fixed-pitch font; some platforms name none, and then any monospace family will do.
+QFont FixedPitchFont() {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (!QFontInfo(font).fixedPitch()) {
+        font.setFamily(QStringLiteral("monospace"));
+        font.setStyleHint(QFont::TypeWriter);
+        font.setFixedPitch(true);
+    }
+    return font;
+}
+
+} // namespace
+
 TLogListView::TLogListView(QWidget* parent)
     : QListView(parent),
       FModel(new TLogListModel({[this] { return FLines == nullptr ? std::size_t{0} : FLines->Count(); },
                                 [this](std::size_t index) { return FLines->Line(index); }},
                                this)) {
     setModel(FModel);
-    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    setFont(FixedPitchFont());
     setUniformItemSizes(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);

@@ -309,7 +309,12 @@ void TfmMain_ZQ485CL::FitPanels() {
 // ---- Clicks -------------------------------------------------------------------
 
 void TfmMain_ZQ485CL::btConnectionClick() {
+    // The button is disabled while its click runs, which moves the focus on; a keyboard user
+    // gets it back on the button, ready to disconnect again.
+    const bool focused = btConnection->hasFocus();
     FController->btConnectionClick();
+    if (focused && btConnection->isEnabled())
+        btConnection->setFocus(Qt::OtherFocusReason);
 }
 
 void TfmMain_ZQ485CL::btLogClearClick() {
