@@ -11,7 +11,7 @@ namespace zq::mainwindow {
 
 QSocketNotifier* TEventLoopWait::FActive = nullptr;
 
-void TEventLoopWait::Wait(int socket, std::chrono::milliseconds remaining) {
+void TEventLoopWait::Wait(int socket, std::chrono::milliseconds remaining, TReady ready) {
     using namespace std::chrono_literals;
     if (remaining <= 0ms) {
         QCoreApplication::processEvents();
@@ -32,18 +32,19 @@ void TEventLoopWait::Wait(int socket, std::chrono::milliseconds remaining) {
     deadline.setSingleShot(true);
     deadline.setTimerType(Qt::PreciseTimer);
     deadline.start(remaining);
-    std::optional<QSocketNotifier> readable;
+    std::optional<QSocketNotifier> notifier;
     if (socket >= 0) {
-        readable.emplace(static_cast<qintptr>(socket), QSocketNotifier::Read);
-        FActive = &*readable;
+        notifier.emplace(static_cast<qintptr>(socket),
+                         ready == TReady::Writable ? QSocketNotifier::Write : QSocketNotifier::Read);
+        FActive = &*notifier;
     }
 
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
     // The descriptor may have been closed by a handler (a disconnect click): stop watching it
     // before anything else can reuse the number.
-    if (readable)
-        readable->setEnabled(false);
+    if (notifier)
+        notifier->setEnabled(false);
     FActive = outer;
 }
 

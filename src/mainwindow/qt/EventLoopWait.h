@@ -16,9 +16,12 @@ public:
     // Without a socket a wait lasts at most this long, so a connect that completes is noticed soon.
     static constexpr std::chrono::milliseconds kBlindSlice{10};
 
-    // socket: the descriptor to watch for reading, or -1; remaining: the time left for the reply.
+    // What the socket is awaited for: a reply to read, or a connect to complete.
+    enum class TReady { Readable, Writable };
+
+    // socket: the descriptor to watch, or -1; remaining: the time left for the reply or connect.
     // Nothing left to wait for gives one pass over the pending events without blocking.
-    static void Wait(int socket, std::chrono::milliseconds remaining);
+    static void Wait(int socket, std::chrono::milliseconds remaining, TReady ready = TReady::Readable);
 
 private:
     // The notifier of the wait that is running; a wait started from an event handler inside it

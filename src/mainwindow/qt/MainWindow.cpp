@@ -422,8 +422,11 @@ void TfmMain_ZQ485CL::PumpMessages() {
 }
 
 void TfmMain_ZQ485CL::ClientTimeOutWait(TModBusClient& client) {
-    (void)client;
-    QCoreApplication::processEvents();
+    // Sleeps in the event loop until the reply (or the connect) is there, the user does something,
+    // a timer fires or the client's deadline passes; the client then looks at its socket itself.
+    TEventLoopWait::Wait(client.SocketHandle(), client.RemainingWait(),
+                         client.Connecting() ? TEventLoopWait::TReady::Writable
+                                             : TEventLoopWait::TReady::Readable);
 }
 
 } // namespace zq::mainwindow

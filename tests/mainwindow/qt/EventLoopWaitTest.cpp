@@ -62,6 +62,14 @@ private slots:
         QVERIFY(clock.elapsed() < 2500);
     }
 
+    void AWritableSocketEndsAConnectWait() {
+        TSocketPair pair;
+        QElapsedTimer clock;
+        clock.start();
+        TEventLoopWait::Wait(pair.Fd[0], 5s, TEventLoopWait::TReady::Writable);
+        QVERIFY(clock.elapsed() < 2500);
+    }
+
     void SleepsToTheDeadlineWhenNothingHappens() {
         TSocketPair pair;
         QElapsedTimer clock;

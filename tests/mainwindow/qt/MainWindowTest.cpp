@@ -8,6 +8,7 @@
 #include "LibModbusServer.h"
 #include "RefusedPort.h"
 #include "SettingsFile.h"
+#include "StalledPort.h"
 #include "VelquaSettings.h"
 #include "i18n/LocApplication.h"
 #include "i18n/LocGroupData.h"
@@ -233,6 +234,53 @@ private slots:
         QCOMPARE(f.Counter(zq::kPanelErrors), 1);
         QCOMPARE(f.StateColour("leCSTCP"), kMaroon);
         QVERIFY(f.Prompt.Shown.empty());
+    }
+
+    // A device that takes its time: the window takes clicks meanwhile, and a disconnect clicked
+    // during the wait ends the connection at once, without an error line for the abandoned request.
+    void DisconnectWhileARequestWaits() {
+        zq::test::TLibModbusServer server(100);
+        server.SetReplyDelay(std::chrono::milliseconds(1500));
+        TWindowFixture f;
+        f.Settings.MBBPort = server.Port();
+        f.Show();
+        QElapsedTimer clock;
+        qint64 handledAt = -1;
+        QTimer::singleShot(300, f.Window.get(), [&] {
+            QCOMPARE(f.Window->Controller().Requests(), 1);
+            f.Click("btConnection");
+            handledAt = clock.elapsed();
+        });
+        clock.start();
+        f.Click("btConnection");
+        QTRY_VERIFY_WITH_TIMEOUT(handledAt >= 0, 5000);
+        QVERIFY2(handledAt < 1200, qPrintable(QString::number(handledAt)));
+        QTest::qWait(100);
+        const QStringList log = f.Log();
+        QVERIFY(log[log.size() - 3].contains("Disconnection from"));
+        QVERIFY(log.filter("Error").isEmpty());
+        QVERIFY(log.filter("Received").isEmpty());
+        QCOMPARE(f.Button("btConnection")->text(), QString("Connect"));
+    }
+
+    // A converter that does not answer the connect: the window keeps taking clicks during the
+    // connect time-out.
+    void ClicksTakenWhileConnecting() {
+        zq::test::TStalledPort port;
+        TWindowFixture f;
+        f.Settings.MBBPort = port.Port();
+        f.Show();
+        bool connecting = false;
+        QTimer::singleShot(200, f.Window.get(), [&] {
+            connecting = !f.Button("btConnection")->isEnabled();
+            auto* bar = f.Control<zq::widgets::TPanelStatusBar>("sbState");
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(5, 5));
+        });
+        f.Click("btConnection");
+        QVERIFY(connecting);
+        QVERIFY(f.Panel(zq::kPanelSpeed).startsWith("Ping: "));
+        QVERIFY(f.Log().filter("Disconnection from").size() == 1);
+        QVERIFY(f.Button("btConnection")->isEnabled());
     }
 
     void ExceptionAnswersColourTheDevice_data() {
