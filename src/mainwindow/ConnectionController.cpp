@@ -203,7 +203,13 @@ bool TConnectionController::StartConnection() {
 bool TConnectionController::StopConnection(bool final) {
     if (FEngine && !final && FTriesLeft > 0) {
         --FTriesLeft;
-        return StartConnection();
+        const bool result = StartConnection();
+        // A reconnect that failed without an event moving on (a connect judged
+        // over its time-out, a failure outside the TCP layer) would leave an
+        // engine that never polls: the next try goes on, or the stop.
+        if (!result && FEngine && FEngine->Paused())
+            return StopConnection(false);
+        return result;
     }
     const bool existed = static_cast<bool>(FEngine);
     FEngine.Release();

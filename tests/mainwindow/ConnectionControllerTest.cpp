@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,11 @@ public:
     void LogLineAdded(std::string_view line) override { Lines.emplace_back(line); }
     void LogCleared() override { Lines.clear(); }
     void PumpMessages() override { PanelAtPump.push_back(PanelText(kPanelEvent)); }
-    void ClientTimeOutWait(TModBusClient&) override { ++Waits; }
+    void ClientTimeOutWait(TModBusClient&) override {
+        ++Waits;
+        if (OnWait)
+            OnWait();
+    }
     void ShowGroup(engine::TMBUTransferWindow* window) override { ShownGroups.push_back(window); }
     void MBUConnectionWindowsChange(TMBUConnection* engine) override { WindowsChanges.push_back(engine); }
     void UpdateReadCells(std::uint16_t first, std::uint16_t last) override {
@@ -67,6 +72,7 @@ public:
     std::vector<engine::TMBUTransferWindow*> ShownGroups;
     std::vector<TMBUConnection*> WindowsChanges;
     std::vector<std::string> ReadCells;
+    std::function<void()> OnWait;
 };
 
 class TRecordingPrompt final : public IPrompt {
@@ -264,6 +270,28 @@ TEST_F(ControllerTest, LostLinkAfterASuccessfulReadReconnectsWhileTriesRemain) {
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), AllDashes), 3) << "one header, one footer";
     EXPECT_EQ(lines.back(), "");
     EXPECT_EQ(server.Accepted(), 4);
+    EXPECT_EQ(view.Caption, "Connect");
+}
+
+TEST_F(ControllerTest, ReconnectThatFailsWithoutAnEventGoesOnWithTheNextTry) {
+    settings.MBBTries = 2;
+    test::TFakeModbusServer server;
+    server.Then(DeviceAnswer);
+    for (int i = 0; i < 20; ++i)
+        server.Then(test::TFakeActions{test::CloseConnection()});
+    Click(server.Port());
+    Step();
+    ASSERT_EQ(controller.Requests(), 1);
+    // From now on every connect takes longer than its time-out by the
+    // engine's clock: the connect fails without an event.
+    view.OnWait = [this] { clock.AdvanceMs(2000); };
+    ASSERT_TRUE(StepUntilStopped(20)) << "no engine is left connected but not polling";
+    const std::string connect = ": Connection to 127.0.0.1:" + std::to_string(server.Port());
+    EXPECT_EQ(std::count_if(view.Lines.begin(), view.Lines.end(),
+                            [&](const std::string& l) { return l.ends_with(connect); }),
+              3);
+    EXPECT_EQ(CountStarting(view.Lines, Time() + ": Disconnection from"), 1);
+    EXPECT_EQ(controller.Engine(), nullptr);
     EXPECT_EQ(view.Caption, "Connect");
 }
 
