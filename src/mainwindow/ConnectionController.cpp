@@ -24,22 +24,10 @@ std::string Main(std::string_view key) {
     return LocText("MAIN", key);
 }
 
-// The Modbus exception text of a code: MAIN/MBEn for the codes that have one.
+// The Modbus exception text of a code, empty for codes without one.
 std::string ModbusErrorText(int code) {
-    switch (code) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 10:
-    case 11:
-        return Main("MBE" + std::to_string(code));
-    default:
-        return {};
-    }
+    const std::string key = ModbusErrorKey(code);
+    return key.empty() ? std::string{} : Main(key);
 }
 
 std::string Quoted(std::string_view text) {

@@ -179,6 +179,23 @@ std::optional<int> LogAutoScrollTop(int topIndex, int count) {
     return count <= 6 ? 0 : count - 6;
 }
 
+std::string ModbusErrorKey(int code) {
+    switch (code) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 10:
+    case 11:
+        return "MBE" + std::to_string(code);
+    default:
+        return {};
+    }
+}
+
 std::string LogSaveInitialDir(const TVelquaSettings& settings, std::string_view appDir) {
     const std::string logs = LogsPath(appDir, settings);
     return DirectoryExists(logs) ? logs : std::string{};

@@ -65,6 +65,10 @@ struct TLogLineContext {
 // view stays where the user put it).
 [[nodiscard]] std::optional<int> LogAutoScrollTop(int topIndex, int count);
 
+// The key (group MAIN) of a Modbus exception code's text: MBE0 to MBE6, MBE10
+// and MBE11; "" for codes without a text.
+[[nodiscard]] std::string ModbusErrorKey(int code);
+
 // The directory a save dialog starts in: appDir/LogsDir when it exists, else "".
 [[nodiscard]] std::string LogSaveInitialDir(const TVelquaSettings& settings, std::string_view appDir);
 

@@ -121,17 +121,10 @@ void PrintJson(std::ostream& Out, const json& Object) {
 
 int RunDeviceCommand(const TDeviceCommand& Command, std::ostream& Out, std::ostream& Err) {
     i18n::UseBuiltInTexts(i18n::LocApplication, Command.Lang == "ru" ? i18n::kLocRussian : i18n::kLocEnglish);
-    if (!ReadableFile(Command.File, Err))
-        return 1;
     TVelquaSettings s;
     TStderrPrompt prompt(Err);
-    try {
-        if (!OpenMBUnitFile(Command.File, s, prompt))
-            return 1;
-    } catch (const TIniFileError& e) {
-        Err << e.what() << '\n';
+    if (!LoadDeviceFile(Command.File, s, prompt, Err))
         return 1;
-    }
     if (Command.Json) {
         PrintJson(Out, DeviceJson(s));
         return 0;

@@ -3,7 +3,6 @@
 #include "CliArguments.h"
 #include "StderrPrompt.h"
 
-#include "DeviceFile.h"
 #include "IniFile.h"
 #include "SettingsFile.h"
 #include "app/InstanceGuard.h"
@@ -150,17 +149,8 @@ int RunPollCommand(const TPollCommand& Command, std::ostream& Out, std::ostream&
     UseAllBuiltInTexts(settings.Language);
 
     TStderrPrompt prompt(Err);
-    if (!Command.Device.empty()) {
-        if (!ReadableFile(Command.Device, Err))
-            return 1;
-        try {
-            if (!OpenMBUnitFile(Command.Device, settings, prompt))
-                return 1;
-        } catch (const TIniFileError& error) {
-            Err << error.what() << '\n';
-            return 1;
-        }
-    }
+    if (!Command.Device.empty() && !LoadDeviceFile(Command.Device, settings, prompt, Err))
+        return 1;
 
     // The settings file's directory is this logging station's program directory.
     std::error_code ignored;

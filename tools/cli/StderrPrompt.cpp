@@ -1,5 +1,8 @@
 #include "StderrPrompt.h"
 
+#include "DeviceFile.h"
+#include "IniFile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -27,6 +30,17 @@ bool ReadableFile(const std::string& File, std::ostream& Err) {
                                                                 : std::strerror(ENOENT);
     Err << "Cannot read " << File << ": " << why << '\n';
     return false;
+}
+
+bool LoadDeviceFile(const std::string& File, TVelquaSettings& S, IPrompt& Prompt, std::ostream& Err) {
+    if (!ReadableFile(File, Err))
+        return false;
+    try {
+        return OpenMBUnitFile(File, S, Prompt);
+    } catch (const TIniFileError& error) {
+        Err << error.what() << '\n';
+        return false;
+    }
 }
 
 } // namespace zq::cli

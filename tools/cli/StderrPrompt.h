@@ -4,6 +4,7 @@
 // with the warning printed).
 
 #include "Prompt.h"
+#include "VelquaSettings.h"
 
 #include <ostream>
 #include <string>
@@ -30,5 +31,10 @@ private:
 
 // True when File is a regular file; otherwise says why on Err.
 bool ReadableFile(const std::string& File, std::ostream& Err);
+
+// Reads the device description File into S (OpenMBUnitFile, questions and
+// warnings through Prompt); false, with the reason on Err or through Prompt,
+// when it is missing, unreadable or no device description.
+bool LoadDeviceFile(const std::string& File, TVelquaSettings& S, IPrompt& Prompt, std::ostream& Err);
 
 } // namespace zq::cli
