@@ -8,6 +8,7 @@
 #include "i18n/LocApplication.h"
 #include "i18n/LocGroupData.h"
 #include "widgets/FileDialogs.h"
+#include "widgets/Help.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -76,6 +77,17 @@ private:
         Answers.pop_front();
         return answer;
     }
+};
+
+// The program's help viewer for as long as it lives: it remembers the topics asked for.
+class TRecordingHelpViewer : public widgets::IHelpViewer {
+public:
+    TRecordingHelpViewer() { widgets::SetHelpViewer(this); }
+    ~TRecordingHelpViewer() override { widgets::SetHelpViewer(nullptr); }
+    TRecordingHelpViewer(const TRecordingHelpViewer&) = delete;
+    TRecordingHelpViewer& operator=(const TRecordingHelpViewer&) = delete;
+    void ShowHelp(const widgets::THelpRequest& Request) override { Requests.push_back(Request); }
+    std::vector<widgets::THelpRequest> Requests;
 };
 
 // Runs Act on the next modal dialog once its event loop runs; Act closes it (accept or reject).

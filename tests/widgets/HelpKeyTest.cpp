@@ -1,3 +1,4 @@
+#include "DialogTestSupport.h"
 #include "i18n/qt/LocQtText.h"
 #include "widgets/Help.h"
 
@@ -13,15 +14,9 @@ using namespace zq::widgets;
 class HelpKeyTest : public QObject {
     Q_OBJECT
 
-    struct TViewer : IHelpViewer {
-        void ShowHelp(const THelpRequest& Request) override { Requests.push_back(Request); }
-        std::vector<THelpRequest> Requests;
-    };
-
 private slots:
     void f1AsksForTheTopicOfThePartWithTheFocus() {
-        TViewer viewer;
-        SetHelpViewer(&viewer);
+        zq::test::TRecordingHelpViewer viewer;
         QWidget form;
         form.setProperty(zq::i18n::kLocHelpFileProperty, "zq485cl_en.chm");
         auto* layout = new QVBoxLayout(&form);

@@ -1,21 +1,12 @@
 #pragma once
-// A help viewer and a browser that only record what they were asked to show.
+// A browser that only records the addresses it was asked to open.
 
 #include "app/about/HelpBrowser.h"
-#include "widgets/Help.h"
 
 #include <QUrl>
 #include <vector>
 
 namespace zq::test {
-
-class TRecordingHelpViewer : public widgets::IHelpViewer {
-public:
-    TRecordingHelpViewer() { widgets::SetHelpViewer(this); }
-    ~TRecordingHelpViewer() override { widgets::SetHelpViewer(nullptr); }
-    void ShowHelp(const widgets::THelpRequest& Request) override { Requests.push_back(Request); }
-    std::vector<widgets::THelpRequest> Requests;
-};
 
 class TRecordingUrlOpener : public IUrlOpener {
 public:

@@ -25,14 +25,6 @@ using zq::mainwindow::TfmMain_ZQ485CL;
 
 namespace {
 
-class TRecordingHelpViewer : public widgets::IHelpViewer {
-public:
-    TRecordingHelpViewer() { widgets::SetHelpViewer(this); }
-    ~TRecordingHelpViewer() override { widgets::SetHelpViewer(nullptr); }
-    void ShowHelp(const widgets::THelpRequest& Request) override { Requests.push_back(Request); }
-    std::vector<widgets::THelpRequest> Requests;
-};
-
 // In the settings dialog: the language dialog picks the language of this name.
 void ChooseLanguage(TfmSettings& Settings, const char* Name) {
     test::OnNextModal([&Settings, Name](QDialog*) {
@@ -131,7 +123,7 @@ private slots:
     }
 
     void f1AsksForTheWindowsTopicOrTheGridsKeyword() {
-        TRecordingHelpViewer help;
+        test::TRecordingHelpViewer help;
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         Button("btConnection")->setFocus();
