@@ -7,6 +7,7 @@
 #include "engine/Connection.h"
 #include "engine/ManualTimer.h"
 #include "i18n/BuiltInTables.h"
+#include "mainwindow/grid/HeadingRun.h"
 #include "mainwindow/qt/grid/GridPainting.h"
 #include "mainwindow/qt/grid/RegisterGridModel.h"
 #include "mainwindow/qt/grid/RegisterGridView.h"
@@ -16,6 +17,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
@@ -395,6 +397,40 @@ private slots:
         // Register numbers sit on the fixed colour.
         const QRect number = grid->visualRect(rig.model()->index(0, columns.ColReg));
         QCOMPARE(PixelOf(grid->viewport(), QPoint(number.right() - 3, number.center().y())), kGridFixedColor);
+    }
+
+    void headingSlicesAddUpToTheTextCentredOverTheRun() {
+        // Three cells of one run painted one by one look like one cell of the run's width, also
+        // when the text is wider than the run and shortened.
+        const std::vector<std::string> texts = {"Value", "Value", "Value"};
+        for (const int cellWidth : {80, 60, 13}) {
+            const std::vector<int> widths = {cellWidth, cellWidth + 7, cellWidth};
+            const int runWidth = 3 * cellWidth + 7;
+            const auto paint = [&](const auto& cells) {
+                QImage image(runWidth, kGridRowHeight, QImage::Format_RGB32);
+                image.fill(Qt::red);
+                QPainter painter(&image);
+                painter.setFont(QApplication::font());
+                painter.setPen(Qt::black);
+                cells(painter);
+                return image;
+            };
+            const QString text = cellWidth == 13 ? "Value of the register" : "Value";
+            const QImage slices = paint([&](QPainter& painter) {
+                int left = 0;
+                for (int col = 0; col < 3; ++col) {
+                    const QRect cell(left, 0, widths[static_cast<std::size_t>(col)], kGridRowHeight);
+                    DrawFixedCell(painter, cell, text, HeadingRunOf(texts, widths, col));
+                    left += widths[static_cast<std::size_t>(col)];
+                }
+            });
+            const QImage whole = paint([&](QPainter& painter) {
+                THeadingRun run;
+                run.Width = runWidth;
+                DrawFixedCell(painter, QRect(0, 0, runWidth, kGridRowHeight), text, run);
+            });
+            QCOMPARE(slices, whole);
+        }
     }
 
     void cellTooNarrowForOneCharacterAndDotsShowsNothing() {

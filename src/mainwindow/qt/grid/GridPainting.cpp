@@ -60,11 +60,15 @@ void DrawFixedCell(QPainter& painter, const QRect& rect, const QString& text, co
         painter.drawLine(rect.topRight(), rect.bottomRight());
     painter.restore();
 
-    const QRect textRect = rect.adjusted(run.Leftmost ? 1 : -1, 1, run.Rightmost ? -1 : 1, -1);
+    // Inside the run's border; between two cells of the run each paints up to its own edge, so
+    // no pixel of the text is painted twice.
+    const QRect textRect = rect.adjusted(run.Leftmost ? 1 : 0, 1, run.Rightmost ? -1 : 0, -1);
     QString shown = text;
     if (FitText(painter.fontMetrics(), run.Width, shown) <= 0)
         return;
-    const int left = RunTextLeft(textRect.left(), run, painter.fontMetrics().horizontalAdvance(shown));
+    // Measured from the run's own left edge, one pixel in, so that the slices of all its cells
+    // meet exactly.
+    const int left = RunTextLeft(rect.left() + 1, run, painter.fontMetrics().horizontalAdvance(shown));
     DrawLineText(painter, textRect, left, TextTop(painter, rect), shown);
 }
 
