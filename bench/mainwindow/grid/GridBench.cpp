@@ -65,28 +65,12 @@ void BM_ShowGroup(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowGroup)->Arg(0)->Arg(1)->ArgNames({"repaint"})->Unit(benchmark::kMillisecond);
 
-// One read of 125 registers in the part of the group on screen (or, scrolled to the end, off it).
+// One read of 125 registers from register `first` with the grid scrolled to its end: the read of
+// the last registers is on screen, the one of registers 10 to 134 is not.
 void BM_UpdateReadCells(benchmark::State& state) {
-    auto& rig = Rig();
-    const bool paint = state.range(0) != 0;
-    rig.pane.ShowGroup(rig.engine.get(), 0);
-    auto* window = rig.engine->Windows(0);
-    std::uint16_t value = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        ++value;
-        for (std::uint16_t reg = 10; reg < 135; ++reg)
-            window->StoreValue(reg, value, 46000.5);
-        state.ResumeTiming();
-        rig.pane.UpdateReadCells(*rig.engine, 10, 134);
-        if (paint)
-            QApplication::processEvents(); // the repaint the change asked for
-    }
-}
-BENCHMARK(BM_UpdateReadCells)->Arg(0)->Arg(1)->ArgNames({"repaint"})->Unit(benchmark::kMicrosecond);
-
-// The grid scrolled to the last register: a read there is painted, one elsewhere is not.
-void BM_UpdateReadCellsAtTheEnd(benchmark::State& state) {
+    const auto first = static_cast<std::uint16_t>(state.range(0));
+    const auto last = static_cast<std::uint16_t>(first + 124);
+    const bool paint = state.range(1) != 0;
     auto& rig = Rig();
     rig.pane.ShowGroup(rig.engine.get(), 0);
     auto* bar = rig.pane.sgMBURegisters->verticalScrollBar();
@@ -97,15 +81,19 @@ void BM_UpdateReadCellsAtTheEnd(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         ++value;
-        for (std::uint32_t reg = 65410; reg < 65535; ++reg)
+        for (std::uint32_t reg = first; reg <= last; ++reg)
             window->StoreValue(static_cast<std::uint16_t>(reg), value, 46000.5);
         state.ResumeTiming();
-        rig.pane.UpdateReadCells(*rig.engine, 65410, 65534);
-        QApplication::processEvents();
+        rig.pane.UpdateReadCells(*rig.engine, first, last);
+        if (paint)
+            QApplication::processEvents(); // the repaint the change asked for
     }
     bar->setValue(0);
 }
-BENCHMARK(BM_UpdateReadCellsAtTheEnd)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateReadCells)
+    ->ArgsProduct({{10, 65410}, {0, 1}})
+    ->ArgNames({"first", "repaint"})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -15,12 +15,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
+#include <QToolTip>
 
 #include <memory>
 #include <string>
@@ -458,6 +460,18 @@ private slots:
         QCOMPARE(inkIn(grid->visualRect(value)), 0);
         grid->horizontalHeader()->resizeSection(columns.ColCur, dotsAndOne + 4 + line);
         QVERIFY(inkIn(grid->visualRect(value)) > 0);
+        // The whole text shows in a tooltip while it is shortened, not once it fits.
+        const auto tooltipAt = [&](const QModelIndex& cell) {
+            const QPoint at = grid->visualRect(cell).center();
+            QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(grid->viewport(), &help);
+        };
+        tooltipAt(value);
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QString("12345"));
+        grid->horizontalHeader()->resizeSection(columns.ColCur, 100);
+        tooltipAt(value);
+        QTRY_VERIFY(!QToolTip::isVisible());
     }
 };
 

@@ -3,8 +3,10 @@
 #include "mainwindow/qt/grid/GridPainting.h"
 #include "mainwindow/qt/grid/RegisterGridHeader.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 
 namespace zq::grid {
 
@@ -89,6 +91,20 @@ void TRegisterGridView::mouseDoubleClickEvent(QMouseEvent* event) {
     setCurrentIndex(under);
     event->accept();
     emit EditRequested();
+}
+
+bool TRegisterGridView::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QTableView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex under = indexAt(help->pos());
+    const QString text = under.data(Qt::DisplayRole).toString();
+    const QRect cell = visualRect(under);
+    if (under.isValid() && fontMetrics().horizontalAdvance(text) > cell.width() - 4)
+        QToolTip::showText(help->globalPos(), text, viewport(), cell);
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 void TRegisterGridView::focusInEvent(QFocusEvent* event) {

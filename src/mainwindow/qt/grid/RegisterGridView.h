@@ -31,6 +31,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // A text shortened with "..." shows whole in a tooltip.
+    bool viewportEvent(QEvent* event) override;
 
 private:
     [[nodiscard]] bool IsDataCell(const QModelIndex& index) const;
