@@ -67,7 +67,11 @@ TRegisterGridPane::~TRegisterGridPane() = default;
 
 void TRegisterGridPane::ShowGroup(engine::TMBUConnection* engine, int windowIndex) {
     const QModelIndex was = sgMBURegisters->currentIndex();
-    FModel->Show(engine, windowIndex);
+    {
+        // Columns made anew by the refill are not the user's sizing.
+        const QScopedValueRollback refilling(FApplyingWidths, true);
+        FModel->Show(engine, windowIndex);
+    }
     ApplyColumnWidths();
     KeepOneCellSelected(was.isValid() ? was.row() : 0, was.isValid() ? was.column() : 1);
 }
