@@ -162,6 +162,12 @@ private slots:
         rig.pane.MBUConnectionWindowsChange(rig.engine.get()); // as after a change of language
         QCOMPARE(rig.pane.tcMBURHGroups->currentIndex(), 2);
         QCOMPARE(rig.pane.ShownGroupIndex(), 2);
+        // A reconnect brings a new engine whose windows arrive one by one: the selected tab
+        // always names the group the grid shows.
+        rig.Connect({{1, 5, ""}, {10, 5, ""}, {20, 5, "Last"}, {40, 2, ""}});
+        QCOMPARE(rig.Tabs().size(), std::size_t{4});
+        QCOMPARE(rig.pane.tcMBURHGroups->currentIndex(), rig.pane.ShownGroupIndex());
+        QCOMPARE(rig.pane.Cell(0, 2), QString::number(rig.Window(rig.pane.ShownGroupIndex()).First()));
         rig.Stop();
         QCOMPARE(rig.Tabs(), (std::vector<QString>{QString()}));
         QCOMPARE(rig.pane.RowCount(), 3);
