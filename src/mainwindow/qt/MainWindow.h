@@ -11,6 +11,7 @@
 //   MainWindowDialogs.cpp   RegisterSettingsDialogGroups, RegisterValueEntryGroup,
 //                           RefreshSettingsDialogTexts, btSetupClick, btAboutClick
 
+#include "app/clipboard/QtClipboard.h"
 #include "engine/qt/QtTimer.h"
 #include "i18n/qt/LocQtForm.h"
 #include "mainwindow/ConnectionController.h"
@@ -33,6 +34,9 @@ namespace zq {
 class IFileDialogs;
 class IPrompt;
 struct TVelquaSettings;
+namespace grid {
+class TRegisterGridPane;
+} // namespace grid
 namespace widgets {
 class TLabeledEdit;
 class TPanelStatusBar;
@@ -54,6 +58,8 @@ struct TMainWindowServices {
     IPrompt* Prompt = nullptr;
     // File dialogs; nullptr: real ones.
     IFileDialogs* FileDialogs = nullptr;
+    // The clipboard the grid copies to; nullptr: the desktop's.
+    IClipboard* Clipboard = nullptr;
 };
 
 class TfmMain_ZQ485CL : public QMainWindow, public IMainView {
@@ -151,6 +157,8 @@ private:
     IPrompt* FPrompt;
     std::unique_ptr<IFileDialogs> FOwnFileDialogs;
     IFileDialogs* FFileDialogs;
+    TQtClipboard FQtClipboard;
+    IClipboard* FClipboard;
     engine::TQtTimerSource FTimers;
     TPosixLocaleFormat FLocale;
     i18n::TLocQtForm FLocForm;
@@ -159,6 +167,7 @@ private:
     widgets::TLabeledEdit* leCSTCP = nullptr;
     widgets::TLabeledEdit* leCSModbus = nullptr;
     QTabBar* tcMBURHGroups = nullptr;
+    grid::TRegisterGridPane* FGridPane = nullptr;
     QTableView* sgMBURegisters = nullptr;
     QMenu* pmMBURegisters = nullptr;
     QLabel* lbMBURegistersState = nullptr;
