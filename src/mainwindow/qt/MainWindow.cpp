@@ -359,11 +359,17 @@ QColor TfmMain_ZQ485CL::StateColour(TStateColour colour) {
 
 void TfmMain_ZQ485CL::SetStateEdit(widgets::TLabeledEdit* edit, const std::string& text,
                                    TStateColour colour) {
+    // Called on every event of the exchange: only a change is worth a repaint.
     QLineEdit* line = edit->Edit();
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Text, StateColour(colour));
-    line->setPalette(palette);
-    edit->SetText(Q(text));
+    const QColor wanted = StateColour(colour);
+    if (line->palette().color(QPalette::Text) != wanted) {
+        QPalette palette = line->palette();
+        palette.setColor(QPalette::Text, wanted);
+        line->setPalette(palette);
+    }
+    const QString shown = Q(text);
+    if (line->text() != shown)
+        line->setText(shown);
 }
 
 void TfmMain_ZQ485CL::SetTcpState(const std::string& text, TStateColour colour) {
