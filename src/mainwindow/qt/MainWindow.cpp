@@ -302,7 +302,7 @@ void TfmMain_ZQ485CL::FitPanels() {
         const int text = label->fontMetrics().horizontalAdvance(samples[panel]) + 2 * label->frameWidth() + 6;
         const int width = std::max(kPanelWidths[panel], text);
         label->setMaximumWidth(width);
-        label->setMinimumWidth(width * 4 / 5);
+        label->setMinimumWidth(width / 2);
     }
 }
 

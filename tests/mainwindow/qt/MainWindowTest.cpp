@@ -432,6 +432,35 @@ private slots:
         QVERIFY(!f.Button("btLogClear")->isEnabled());
     }
 
+    // At the smallest and at the designed size, in both languages, every button shows its whole
+    // caption inside the window (the write-set buttons go over to two rows when narrow).
+    void NothingIsCutShort_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("English, smallest") << int{zq::i18n::kLocEnglish} << QSize(460, 460);
+        QTest::newRow("Russian, smallest") << int{zq::i18n::kLocRussian} << QSize(460, 460);
+        QTest::newRow("Russian, designed") << int{zq::i18n::kLocRussian} << QSize(648, 505);
+    }
+    void NothingIsCutShort() {
+        QFETCH(int, language);
+        QFETCH(QSize, size);
+        TWindowFixture f;
+        f.Settings.Language = static_cast<std::uint16_t>(language);
+        TfmMain_ZQ485CL& window = f.Show();
+        window.resize(size);
+        QTRY_COMPARE(window.size(), size);
+        QCoreApplication::processEvents();
+        for (QPushButton* button : window.findChildren<QPushButton*>()) {
+            const QRect inWindow(button->mapTo(&window, QPoint(0, 0)), button->size());
+            QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->objectName()));
+            QVERIFY2(window.rect().contains(inWindow), qPrintable(button->objectName()));
+        }
+        for (int panel = zq::kPanelSpeed; panel <= zq::kPanelErrors; ++panel) {
+            QLabel* label = f.Control<zq::widgets::TPanelStatusBar>("sbState")->Panel(panel);
+            QVERIFY(window.rect().contains(QRect(label->mapTo(&window, QPoint(0, 0)), label->size())));
+        }
+    }
+
     void EveryNamedControlExists() {
         TWindowFixture f;
         f.Show();
