@@ -1,8 +1,10 @@
 // The main window's costs, measured on the real widgets (run with QT_QPA_PLATFORM=offscreen, or
 // on a display to include its painting):
 //   BM_WindowWait_Delayed500   the window's wait for a reply that a libmodbus server holds 500 ms:
-//                              CPU of the waiting thread per request, and how late a 50 ms timer
-//                              of the window fires meanwhile (late_max_ms: the window is not frozen).
+//                              CPU of the waiting thread per request, and how late input posted
+//                              every 50 ms is handled meanwhile (late_max_ms: the window is not
+//                              frozen);
+//   BM_PollWait_Delayed500     the same wait blocking in poll() on the socket, for reference.
 //   BM_LogAppend               lines of about 80 characters through the exchange log into the shown
 //                              list: time per line (the event loop running now and then), memory the
 //                              process grows by, and the slowest jump to a random row with repaint.
@@ -28,11 +30,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <poll.h>
 #include <random>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -54,9 +59,14 @@ double ResidentMegabytes() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
 }
 
-void BM_WindowWait_Delayed500(benchmark::State& state) {
-    // 0: nothing else happens; 1: a 25 ms timer ticks as the engine's does; 2: besides, the
-    // window repaints every 50 ms (its painting is then part of the figure).
+// How the client's OnTimeOutWait spends a wait: as the window does, or (the reference) blocking
+// in poll() on the socket, which is all a client without a window needs.
+enum class TWaitHook { Window, Poll };
+
+void WaitForSlowReplies(benchmark::State& state, TWaitHook hook) {
+    // 0: nothing else happens; 1: a 25 ms timer ticks as the engine's does; 2: besides, input
+    // arrives every 50 ms; 3: besides, the window repaints for each input (its painting is then
+    // part of the figure).
     const int events = static_cast<int>(state.range(0));
     zq::test::TLibModbusServer server(125);
     server.SetReplyDelay(std::chrono::milliseconds(500));
@@ -68,50 +78,82 @@ void BM_WindowWait_Delayed500(benchmark::State& state) {
     client.UnitID = 1;
     client.TimeOut = 3000;
     client.Connect(1000);
-    client.OnTimeOutWait = [](zq::TModBusClient& sender) {
+    long waits = 0;
+    client.OnTimeOutWait = [&](zq::TModBusClient& sender) {
+        ++waits;
+        if (hook == TWaitHook::Poll) {
+            pollfd entry{sender.SocketHandle(), POLLIN, 0};
+            poll(&entry, 1, static_cast<int>(sender.RemainingWait().count()));
+            return;
+        }
         zq::mainwindow::TEventLoopWait::Wait(sender.SocketHandle(), sender.RemainingWait(),
                                              sender.Connecting()
                                                  ? zq::mainwindow::TEventLoopWait::TReady::Writable
                                                  : zq::mainwindow::TEventLoopWait::TReady::Readable);
     };
 
-    // A shown window with a timer of its own: how late it fires tells whether the window froze.
+    // A shown window that gets "input" every 50 ms, posted from another thread as the window
+    // system posts it: how late it is handled tells whether the window froze (late_max_ms).
     QWidget window;
     window.resize(300, 200);
     window.show();
-    QElapsedTimer sinceTick;
+    std::atomic<bool> posting{false};
+    std::atomic<bool> stop{false};
     double lateMaxMs = 0;
-    QTimer clockTimer;
-    clockTimer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&clockTimer, &QTimer::timeout, [&] {
-        if (sinceTick.isValid())
-            lateMaxMs = std::max(lateMaxMs, static_cast<double>(sinceTick.elapsed() - 50));
-        sinceTick.restart();
-        if (events >= 2)
-            window.update();
+    std::thread input([&] {
+        while (!stop) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (!posting)
+                continue;
+            const auto posted = Clock::now();
+            QMetaObject::invokeMethod(
+                &window,
+                [&, posted] {
+                    lateMaxMs = std::max(
+                        lateMaxMs, std::chrono::duration<double, std::milli>(Clock::now() - posted).count());
+                    if (events >= 3)
+                        window.repaint();
+                },
+                Qt::QueuedConnection);
+        }
     });
     QTimer engineTicks;
     QObject::connect(&engineTicks, &QTimer::timeout, [] {});
     if (events >= 1)
         engineTicks.start(25);
-
+    QCoreApplication::processEvents();
     std::vector<std::uint16_t> values(125);
     long requests = 0;
+    waits = 0;
     const double cpuStart = ThreadCpuSeconds();
+    posting = events >= 2;
+    bool failed = false;
     for (auto _ : state) {
-        if (events >= 2)
-            clockTimer.start(50);
-        sinceTick.invalidate();
         if (!client.ReadHoldingRegisters(0, 125, values)) {
-            state.SkipWithError("request failed");
-            return;
+            failed = true;
+            break;
         }
-        clockTimer.stop();
         ++requests;
     }
     const double cpu = ThreadCpuSeconds() - cpuStart;
+    stop = true;
+    input.join();
+    QCoreApplication::processEvents();
+    if (failed) {
+        state.SkipWithError("request failed");
+        return;
+    }
     state.counters["cpu_ms_per_req"] = cpu * 1e3 / static_cast<double>(requests);
-    state.counters["late_max_ms"] = lateMaxMs;
+    state.counters["waits_per_req"] = static_cast<double>(waits) / static_cast<double>(requests);
+    if (hook == TWaitHook::Window)
+        state.counters["late_max_ms"] = lateMaxMs;
+}
+
+void BM_WindowWait_Delayed500(benchmark::State& state) {
+    WaitForSlowReplies(state, TWaitHook::Window);
+}
+void BM_PollWait_Delayed500(benchmark::State& state) {
+    WaitForSlowReplies(state, TWaitHook::Poll);
 }
 
 std::string LogLine(long n, bool russian) {
@@ -216,6 +258,13 @@ BENCHMARK(BM_WindowWait_Delayed500)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6)
+    ->UseRealTime();
+BENCHMARK(BM_PollWait_Delayed500)
+    ->ArgName("events")
+    ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(6)
     ->UseRealTime();

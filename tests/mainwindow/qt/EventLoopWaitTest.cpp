@@ -1,18 +1,25 @@
 // The window's wait for a reply: it sleeps in the event loop and comes back when the socket has
-// data, when an event was handled, or at the deadline, also when started from inside another
-// wait or when a handler closes the socket under it. The time bounds are loose: they tell
-// "returned early" from "slept to the deadline", not speed.
+// data, when a window event (here: anything posted from outside, as input is) was handled, or at
+// the deadline, also when started from inside another wait or when a handler closes the socket
+// under it. Timers are handled before the sleep, not during it. The time bounds are loose: they
+// tell "returned early" from "slept to the deadline", not speed.
 
 #include "mainwindow/qt/EventLoopWait.h"
+#include "PostLater.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
+#include <optional>
+#include <thread>
+
 #include <sys/socket.h>
 #include <unistd.h>
 
 using zq::mainwindow::TEventLoopWait;
+using zq::test::TPostLater;
 using namespace std::chrono_literals;
 
 namespace {
@@ -42,12 +49,14 @@ private slots:
 
     void ReturnsWhenTheSocketHasData() {
         TSocketPair pair;
-        QTimer::singleShot(30, [&] { pair.Write(); });
+        std::thread writer([&] {
+            std::this_thread::sleep_for(30ms);
+            pair.Write();
+        });
         QElapsedTimer clock;
         clock.start();
-        // The timer's own event may end the first wait; data arrives by the second at the latest.
-        for (int i = 0; i < 2; ++i)
-            TEventLoopWait::Wait(pair.Fd[0], 5s);
+        TEventLoopWait::Wait(pair.Fd[0], 5s);
+        writer.join();
         QVERIFY(clock.elapsed() < 2500);
         char byte = 0;
         QCOMPARE(::recv(pair.Fd[0], &byte, 1, MSG_DONTWAIT), ssize_t{1});
@@ -82,12 +91,37 @@ private slots:
     void HandlesEventsWhileWaiting() {
         TSocketPair pair;
         bool handled = false;
-        QTimer::singleShot(30, [&] { handled = true; });
+        TPostLater post(30, [&] { handled = true; });
         QElapsedTimer clock;
         clock.start();
         TEventLoopWait::Wait(pair.Fd[0], 5s);
         QVERIFY(handled);
         QVERIFY(clock.elapsed() < 2500);
+    }
+
+    void TimersComeBeforeTheSleepNotDuringIt() {
+        TSocketPair pair;
+        bool due = false;
+        bool later = false;
+        QTimer::singleShot(0, [&] { due = true; });
+        QTimer::singleShot(30, [&] { later = true; });
+        QElapsedTimer clock;
+        clock.start();
+        TEventLoopWait::Wait(pair.Fd[0], 200ms);
+        QVERIFY(due);
+        QVERIFY(!later);
+        QVERIFY(clock.elapsed() >= 190);
+        TEventLoopWait::Wait(pair.Fd[0], 200ms);
+        QVERIFY(later);
+    }
+
+    void ASleepLastsAtMostTheTimerDelay() {
+        TSocketPair pair;
+        QElapsedTimer clock;
+        clock.start();
+        TEventLoopWait::Wait(pair.Fd[0], 60s);
+        QVERIFY(clock.elapsed() >= TEventLoopWait::kTimerDelay.count() - 10);
+        QVERIFY(clock.elapsed() < 5000);
     }
 
     void WithoutASocketComesBackSoon() {
@@ -108,8 +142,12 @@ private slots:
     void AWaitInsideAWaitOnTheSameSocket() {
         TSocketPair pair;
         bool innerDone = false;
-        QTimer::singleShot(20, [&] {
-            QTimer::singleShot(20, [&] { pair.Write(); });
+        std::optional<std::thread> writer;
+        TPostLater post(20, [&] {
+            writer.emplace([&] {
+                std::this_thread::sleep_for(20ms);
+                pair.Write();
+            });
             for (int i = 0; i < 3 && !innerDone; ++i) {
                 TEventLoopWait::Wait(pair.Fd[0], 5s);
                 char byte = 0;
@@ -119,14 +157,18 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         TEventLoopWait::Wait(pair.Fd[0], 5s);
+        if (writer)
+            writer->join();
         QVERIFY(innerDone);
         QVERIFY(clock.elapsed() < 2500);
     }
 
     void AHandlerClosesTheSocket() {
         TSocketPair pair;
-        QTimer::singleShot(20, [&] { pair.CloseWatched(); });
-        TEventLoopWait::Wait(pair.Fd[0], 5s);
+        {
+            TPostLater post(20, [&] { pair.CloseWatched(); });
+            TEventLoopWait::Wait(pair.Fd[0], 5s);
+        }
         // A later wait on another descriptor with the same number is unaffected.
         TSocketPair next;
         next.Write();

@@ -6,6 +6,7 @@
 #include "mainwindow/qt/MainWindow.h"
 #include "FakeModbusServer.h"
 #include "LibModbusServer.h"
+#include "PostLater.h"
 #include "RefusedPort.h"
 #include "SettingsFile.h"
 #include "StalledPort.h"
@@ -246,7 +247,7 @@ private slots:
         f.Show();
         QElapsedTimer clock;
         qint64 handledAt = -1;
-        QTimer::singleShot(300, f.Window.get(), [&] {
+        zq::test::TPostLater click(300, [&] {
             QCOMPARE(f.Window->Controller().Requests(), 1);
             f.Click("btConnection");
             handledAt = clock.elapsed();
@@ -254,7 +255,7 @@ private slots:
         clock.start();
         f.Click("btConnection");
         QTRY_VERIFY_WITH_TIMEOUT(handledAt >= 0, 5000);
-        QVERIFY2(handledAt < 1200, qPrintable(QString::number(handledAt)));
+        QVERIFY2(handledAt < 450, qPrintable(QString::number(handledAt)));
         QTest::qWait(100);
         const QStringList log = f.Log();
         QVERIFY(log[log.size() - 3].contains("Disconnection from"));
@@ -271,7 +272,7 @@ private slots:
         f.Settings.MBBPort = port.Port();
         f.Show();
         bool connecting = false;
-        QTimer::singleShot(200, f.Window.get(), [&] {
+        zq::test::TPostLater click(200, [&] {
             connecting = !f.Button("btConnection")->isEnabled();
             auto* bar = f.Control<zq::widgets::TPanelStatusBar>("sbState");
             QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(5, 5));
