@@ -86,10 +86,7 @@ void WaitForSlowReplies(benchmark::State& state, TWaitHook hook) {
             poll(&entry, 1, static_cast<int>(sender.RemainingWait().count()));
             return;
         }
-        zq::mainwindow::TEventLoopWait::Wait(sender.SocketHandle(), sender.RemainingWait(),
-                                             sender.Connecting()
-                                                 ? zq::mainwindow::TEventLoopWait::TReady::Writable
-                                                 : zq::mainwindow::TEventLoopWait::TReady::Readable);
+        zq::mainwindow::TEventLoopWait::Wait(sender);
     };
 
     // A shown window that gets "input" every 50 ms, posted from another thread as the window

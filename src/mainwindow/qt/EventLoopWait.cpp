@@ -1,5 +1,7 @@
 #include "EventLoopWait.h"
 
+#include "ModBusClient.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
@@ -88,6 +90,11 @@ void TEventLoopWait::Wait(int socket, std::chrono::milliseconds remaining, TRead
     sleep.Silence();
     Disarm(alarm);
     FActive = outer;
+}
+
+void TEventLoopWait::Wait(TModBusClient& client) {
+    Wait(client.SocketHandle(), client.RemainingWait(),
+         client.Connecting() ? TReady::Writable : TReady::Readable);
 }
 
 } // namespace zq::mainwindow

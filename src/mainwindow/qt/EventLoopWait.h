@@ -13,6 +13,10 @@
 
 class QSocketNotifier;
 
+namespace zq {
+class TModBusClient;
+}
+
 namespace zq::mainwindow {
 
 class TEventLoopWait {
@@ -28,6 +32,9 @@ public:
     // socket: the descriptor to watch, or -1; remaining: the time left for the reply or connect.
     // Nothing left to wait for gives one pass over the pending events without sleeping.
     static void Wait(int socket, std::chrono::milliseconds remaining, TReady ready = TReady::Readable);
+    // One wait of the client's, as its OnTimeOutWait: its socket, for the reply or the connect, and
+    // its time left.
+    static void Wait(TModBusClient& client);
 
 private:
     struct TSleep;

@@ -8,7 +8,6 @@
 #include "i18n/LocGroupData.h"
 #include "mainwindow/ExchangeLog.h"
 #include "mainwindow/WindowGeometry.h"
-#include "transport/ModBusClient.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/LabeledEdit.h"
 #include "widgets/PanelStatusBar.h"
@@ -428,11 +427,9 @@ void TfmMain_ZQ485CL::PumpMessages() {
 }
 
 void TfmMain_ZQ485CL::ClientTimeOutWait(TModBusClient& client) {
-    // Sleeps in the event loop until the reply (or the connect) is there, the user does something,
-    // a timer fires or the client's deadline passes; the client then looks at its socket itself.
-    TEventLoopWait::Wait(client.SocketHandle(), client.RemainingWait(),
-                         client.Connecting() ? TEventLoopWait::TReady::Writable
-                                             : TEventLoopWait::TReady::Readable);
+    // Sleeps in the event loop until the reply (or the connect) is there, the user does something
+    // or the client's deadline passes; the client then looks at its socket itself.
+    TEventLoopWait::Wait(client);
 }
 
 } // namespace zq::mainwindow

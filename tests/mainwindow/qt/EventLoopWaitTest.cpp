@@ -40,6 +40,18 @@ struct TSocketPair {
     }
 };
 
+// Milliseconds one wait took.
+qint64 TimedWait(int socket, std::chrono::milliseconds remaining,
+                 TEventLoopWait::TReady ready = TEventLoopWait::TReady::Readable) {
+    QElapsedTimer clock;
+    clock.start();
+    TEventLoopWait::Wait(socket, remaining, ready);
+    return clock.elapsed();
+}
+
+// Returned long before the deadline of 5 s.
+constexpr qint64 kEarly = 2500;
+
 } // namespace
 
 class TEventLoopWaitTest : public QObject {
@@ -53,11 +65,9 @@ private slots:
             std::this_thread::sleep_for(30ms);
             pair.Write();
         });
-        QElapsedTimer clock;
-        clock.start();
-        TEventLoopWait::Wait(pair.Fd[0], 5s);
+        const qint64 took = TimedWait(pair.Fd[0], 5s);
         writer.join();
-        QVERIFY(clock.elapsed() < 2500);
+        QVERIFY(took < kEarly);
         char byte = 0;
         QCOMPARE(::recv(pair.Fd[0], &byte, 1, MSG_DONTWAIT), ssize_t{1});
     }
@@ -65,38 +75,26 @@ private slots:
     void ReturnsAtOnceWhenDataIsAlreadyThere() {
         TSocketPair pair;
         pair.Write();
-        QElapsedTimer clock;
-        clock.start();
-        TEventLoopWait::Wait(pair.Fd[0], 5s);
-        QVERIFY(clock.elapsed() < 2500);
+        QVERIFY(TimedWait(pair.Fd[0], 5s) < kEarly);
     }
 
     void AWritableSocketEndsAConnectWait() {
         TSocketPair pair;
-        QElapsedTimer clock;
-        clock.start();
-        TEventLoopWait::Wait(pair.Fd[0], 5s, TEventLoopWait::TReady::Writable);
-        QVERIFY(clock.elapsed() < 2500);
+        QVERIFY(TimedWait(pair.Fd[0], 5s, TEventLoopWait::TReady::Writable) < kEarly);
     }
 
     void SleepsToTheDeadlineWhenNothingHappens() {
         TSocketPair pair;
-        QElapsedTimer clock;
-        clock.start();
-        TEventLoopWait::Wait(pair.Fd[0], 150ms);
-        QVERIFY(clock.elapsed() >= 140);
-        QVERIFY(clock.elapsed() < 2500);
+        const qint64 took = TimedWait(pair.Fd[0], 150ms);
+        QVERIFY(took >= 140 && took < kEarly);
     }
 
     void HandlesEventsWhileWaiting() {
         TSocketPair pair;
         bool handled = false;
         TPostLater post(30, [&] { handled = true; });
-        QElapsedTimer clock;
-        clock.start();
-        TEventLoopWait::Wait(pair.Fd[0], 5s);
+        QVERIFY(TimedWait(pair.Fd[0], 5s) < kEarly);
         QVERIFY(handled);
-        QVERIFY(clock.elapsed() < 2500);
     }
 
     void TimersComeBeforeTheSleepNotDuringIt() {
@@ -105,31 +103,20 @@ private slots:
         bool later = false;
         QTimer::singleShot(0, [&] { due = true; });
         QTimer::singleShot(30, [&] { later = true; });
-        QElapsedTimer clock;
-        clock.start();
-        TEventLoopWait::Wait(pair.Fd[0], 200ms);
+        QVERIFY(TimedWait(pair.Fd[0], 200ms) >= 190);
         QVERIFY(due);
         QVERIFY(!later);
-        QVERIFY(clock.elapsed() >= 190);
         TEventLoopWait::Wait(pair.Fd[0], 200ms);
         QVERIFY(later);
     }
 
     void ASleepLastsAtMostTheTimerDelay() {
         TSocketPair pair;
-        QElapsedTimer clock;
-        clock.start();
-        TEventLoopWait::Wait(pair.Fd[0], 60s);
-        QVERIFY(clock.elapsed() >= TEventLoopWait::kTimerDelay.count() - 10);
-        QVERIFY(clock.elapsed() < 5000);
+        const qint64 took = TimedWait(pair.Fd[0], 60s);
+        QVERIFY(took >= TEventLoopWait::kTimerDelay.count() - 10 && took < 5000);
     }
 
-    void WithoutASocketComesBackSoon() {
-        QElapsedTimer clock;
-        clock.start();
-        TEventLoopWait::Wait(-1, 5s);
-        QVERIFY(clock.elapsed() < 2500);
-    }
+    void WithoutASocketComesBackSoon() { QVERIFY(TimedWait(-1, 5s) < kEarly); }
 
     void NothingLeftToWaitForDoesNotBlock() {
         TSocketPair pair;
@@ -154,13 +141,11 @@ private slots:
                 innerDone = ::recv(pair.Fd[0], &byte, 1, MSG_DONTWAIT) == 1;
             }
         });
-        QElapsedTimer clock;
-        clock.start();
-        TEventLoopWait::Wait(pair.Fd[0], 5s);
+        const qint64 took = TimedWait(pair.Fd[0], 5s);
         if (writer)
             writer->join();
         QVERIFY(innerDone);
-        QVERIFY(clock.elapsed() < 2500);
+        QVERIFY(took < kEarly);
     }
 
     void AHandlerClosesTheSocket() {
@@ -172,10 +157,7 @@ private slots:
         // A later wait on another descriptor with the same number is unaffected.
         TSocketPair next;
         next.Write();
-        QElapsedTimer clock;
-        clock.start();
-        TEventLoopWait::Wait(next.Fd[0], 5s);
-        QVERIFY(clock.elapsed() < 2500);
+        QVERIFY(TimedWait(next.Fd[0], 5s) < kEarly);
     }
 };
 
