@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl1-mesa-dev
 )
 if [[ "${1:-}" == "--gui" ]]; then
-  packages+=(xvfb xauth)
+  packages+=(xvfb xauth xdotool)
 fi
 
 missing=()

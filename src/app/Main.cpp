@@ -8,6 +8,8 @@
 // The program reads one option of its own:
 //   --connect   connect to the converter of the settings as soon as the window shows
 //               (the demo script uses it); the same as pressing Connect.
+// SIGINT and SIGTERM close the main window as the user would: the connection ends with its
+// disconnect line and footer, and the window section of the settings file is written.
 
 #include "InstanceGuard.h"
 #include "SettingsFile.h"
@@ -18,10 +20,15 @@
 #include "mainwindow/qt/MainWindow.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QStringList>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,6 +68,32 @@ bool ParseOptions(const QStringList& arguments, TOptions& options) {
     return true;
 }
 
+// A signal handler may do next to nothing: it writes one byte that the event loop then reads.
+int SignalPipe[2] = {-1, -1};
+
+void OnQuitSignal(int) {
+    const char byte = 1;
+    (void)!::write(SignalPipe[1], &byte, 1);
+}
+
+// Closes the window when SIGINT or SIGTERM arrives.
+void CloseOnQuitSignals(QWidget& window) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, SignalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, &window);
+    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+        char byte = 0;
+        (void)!::read(SignalPipe[0], &byte, 1);
+        window.close();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -82,6 +115,7 @@ int main(int argc, char** argv) {
 
     zq::mainwindow::TfmMain_ZQ485CL fmMain_ZQ485CL(
         {.Settings = zq::AppSettings, .AppDir = zq::AppDir(), .FirstInstance = zq::FirstInstance});
+    CloseOnQuitSignals(fmMain_ZQ485CL);
     fmMain_ZQ485CL.show();
     if (options.Connect)
         QTimer::singleShot(0, &fmMain_ZQ485CL, [&] { fmMain_ZQ485CL.btConnectionClick(); });

@@ -10,7 +10,6 @@
 #include "i18n/LocGroupData.h"
 #include "mainwindow/ExchangeLog.h"
 #include "mainwindow/WindowGeometry.h"
-#include "transport/ModBusClient.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/LabeledEdit.h"
 #include "widgets/PanelStatusBar.h"
@@ -305,7 +304,7 @@ void TfmMain_ZQ485CL::FitPanels() {
         const int text = label->fontMetrics().horizontalAdvance(samples[panel]) + 2 * label->frameWidth() + 6;
         const int width = std::max(kPanelWidths[panel], text);
         label->setMaximumWidth(width);
-        label->setMinimumWidth(width * 4 / 5);
+        label->setMinimumWidth(width / 2);
     }
 }
 
@@ -362,11 +361,17 @@ QColor TfmMain_ZQ485CL::StateColour(TStateColour colour) {
 
 void TfmMain_ZQ485CL::SetStateEdit(widgets::TLabeledEdit* edit, const std::string& text,
                                    TStateColour colour) {
+    // Called on every event of the exchange: only a change is worth a repaint.
     QLineEdit* line = edit->Edit();
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Text, StateColour(colour));
-    line->setPalette(palette);
-    edit->SetText(Q(text));
+    const QColor wanted = StateColour(colour);
+    if (line->palette().color(QPalette::Text) != wanted) {
+        QPalette palette = line->palette();
+        palette.setColor(QPalette::Text, wanted);
+        line->setPalette(palette);
+    }
+    const QString shown = Q(text);
+    if (line->text() != shown)
+        line->setText(shown);
 }
 
 void TfmMain_ZQ485CL::SetTcpState(const std::string& text, TStateColour colour) {
@@ -425,11 +430,9 @@ void TfmMain_ZQ485CL::PumpMessages() {
 }
 
 void TfmMain_ZQ485CL::ClientTimeOutWait(TModBusClient& client) {
-    // Sleeps in the event loop until the reply (or the connect) is there, the user does something,
-    // a timer fires or the client's deadline passes; the client then looks at its socket itself.
-    TEventLoopWait::Wait(client.SocketHandle(), client.RemainingWait(),
-                         client.Connecting() ? TEventLoopWait::TReady::Writable
-                                             : TEventLoopWait::TReady::Readable);
+    // Sleeps in the event loop until the reply (or the connect) is there, the user does something
+    // or the client's deadline passes; the client then looks at its socket itself.
+    TEventLoopWait::Wait(client);
 }
 
 } // namespace zq::mainwindow

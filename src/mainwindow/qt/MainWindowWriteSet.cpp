@@ -2,6 +2,7 @@
 // buttons to save, write, cancel and open a set. For now the controls only; the write set's own
 // code replaces the bodies below without touching the rest.
 
+#include "ButtonRow.h"
 #include "MainWindow.h"
 
 #include <QGridLayout>
@@ -17,19 +18,21 @@ QWidget* TfmMain_ZQ485CL::CreateWriteSetArea() {
     layout->setContentsMargins(0, 0, 0, 0);
     lbMBURegistersState = new QLabel(area);
     lbMBURegistersState->setObjectName("lbMBURegistersState");
-    layout->addWidget(lbMBURegistersState, 0, 0, 1, 4);
-    const auto button = [&](const char* name, int column) {
-        auto* b = new QPushButton(area);
+    layout->addWidget(lbMBURegistersState, 0, 0);
+    auto* buttons = new TButtonRow(area);
+    layout->addWidget(buttons, 1, 0);
+    const auto button = [&](const char* name) {
+        auto* b = new QPushButton;
         b->setObjectName(name);
         b->setAutoDefault(false);
         b->setEnabled(false);
-        layout->addWidget(b, 1, column);
+        buttons->AddButton(b);
         return b;
     };
-    btRVWriteSaveAs = button("btRVWriteSaveAs", 0);
-    btRVWriteAll = button("btRVWriteAll", 1);
-    btRVWriteCancelAll = button("btRVWriteCancelAll", 2);
-    btRVWriteOpen = button("btRVWriteOpen", 3);
+    btRVWriteSaveAs = button("btRVWriteSaveAs");
+    btRVWriteAll = button("btRVWriteAll");
+    btRVWriteCancelAll = button("btRVWriteCancelAll");
+    btRVWriteOpen = button("btRVWriteOpen");
     return area;
 }
 

@@ -6,6 +6,7 @@
 #include "mainwindow/qt/MainWindow.h"
 #include "FakeModbusServer.h"
 #include "LibModbusServer.h"
+#include "PostLater.h"
 #include "RefusedPort.h"
 #include "SettingsFile.h"
 #include "StalledPort.h"
@@ -246,7 +247,7 @@ private slots:
         f.Show();
         QElapsedTimer clock;
         qint64 handledAt = -1;
-        QTimer::singleShot(300, f.Window.get(), [&] {
+        zq::test::TPostLater click(300, [&] {
             QCOMPARE(f.Window->Controller().Requests(), 1);
             f.Click("btConnection");
             handledAt = clock.elapsed();
@@ -254,7 +255,7 @@ private slots:
         clock.start();
         f.Click("btConnection");
         QTRY_VERIFY_WITH_TIMEOUT(handledAt >= 0, 5000);
-        QVERIFY2(handledAt < 1200, qPrintable(QString::number(handledAt)));
+        QVERIFY2(handledAt < 450, qPrintable(QString::number(handledAt)));
         QTest::qWait(100);
         const QStringList log = f.Log();
         QVERIFY(log[log.size() - 3].contains("Disconnection from"));
@@ -271,7 +272,7 @@ private slots:
         f.Settings.MBBPort = port.Port();
         f.Show();
         bool connecting = false;
-        QTimer::singleShot(200, f.Window.get(), [&] {
+        zq::test::TPostLater click(200, [&] {
             connecting = !f.Button("btConnection")->isEnabled();
             auto* bar = f.Control<zq::widgets::TPanelStatusBar>("sbState");
             QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(5, 5));
@@ -430,6 +431,38 @@ private slots:
         QCOMPARE(f.Button("btAbout")->text(), QString("О программе..."));
         QCOMPARE(f.StateText("leCSTCP"), QString(" связи нет"));
         QVERIFY(!f.Button("btLogClear")->isEnabled());
+    }
+
+    // At the smallest and at the designed size, in both languages, every button shows its whole
+    // caption inside the window (the write-set buttons go over to two rows when narrow).
+    void NothingIsCutShort_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("English, smallest") << int{zq::i18n::kLocEnglish} << QSize(460, 460);
+        QTest::newRow("Russian, smallest") << int{zq::i18n::kLocRussian} << QSize(460, 460);
+        QTest::newRow("Russian, designed") << int{zq::i18n::kLocRussian} << QSize(648, 505);
+    }
+    void NothingIsCutShort() {
+        QFETCH(int, language);
+        QFETCH(QSize, size);
+        TWindowFixture f;
+        f.Settings.Language = static_cast<std::uint16_t>(language);
+        TfmMain_ZQ485CL& window = f.Show();
+        window.resize(size);
+        QTRY_COMPARE(window.size(), size);
+        QCoreApplication::processEvents();
+        for (QPushButton* button : window.findChildren<QPushButton*>()) {
+            // The dialogs are children of the window too; only its own buttons count here.
+            if (button->window() != &window)
+                continue;
+            const QRect inWindow(button->mapTo(&window, QPoint(0, 0)), button->size());
+            QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->objectName()));
+            QVERIFY2(window.rect().contains(inWindow), qPrintable(button->objectName()));
+        }
+        for (int panel = zq::kPanelSpeed; panel <= zq::kPanelErrors; ++panel) {
+            QLabel* label = f.Control<zq::widgets::TPanelStatusBar>("sbState")->Panel(panel);
+            QVERIFY(window.rect().contains(QRect(label->mapTo(&window, QPoint(0, 0)), label->size())));
+        }
     }
 
     void EveryNamedControlExists() {
