@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 namespace zq::mainwindow {
 
@@ -218,6 +220,15 @@ void TfmMain_ZQ485CL::FormShow() {
     ApplyLanguage();
     RestoreGeometry();
     SGColsSetView();
+    // A settings file that could not be read is said once, over the shown window.
+    if (std::optional<std::string> warning = TakeSettingsWarning()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, text = std::move(*warning)] {
+                FPrompt->ShowWarning(i18n::LocText("SETMBU", "CPWARNING"), text);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void TfmMain_ZQ485CL::RestoreGeometry() {
@@ -254,9 +265,9 @@ void TfmMain_ZQ485CL::FormClose() {
     const std::string file = SettingsFilePath(FAppDir);
     try {
         SaveWindowSettings(FSettings, file);
-    } catch (const std::exception&) {
-        FPrompt->ShowWarning(i18n::LocText("SETMBU", "CPERROR"),
-                             i18n::LocText("MAIN", "ERLGSAVE") + "\r\n" + file);
+    } catch (const std::exception& error) {
+        // The file layer's own words name the file ("Unable to write to ...").
+        FPrompt->ShowError(i18n::LocText("SETMBU", "CPERROR"), error.what());
     }
 }
 

@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QDir>
 #include <memory>
 #include <optional>
 #include <string>
@@ -381,6 +382,23 @@ private slots:
         const zq::TVelquaSettings read = f.StoredSettings();
         QCOMPARE(read.MWState, state);
         QCOMPARE(QRect(read.MWLeft, read.MWTop, read.MWWidth, read.MWHeight), stored);
+    }
+
+    // A settings file that is a directory: the start goes on with the defaults and says so once
+    // over the shown window; closing cannot write the window section and names the file.
+    void UnreadableSettingsFileIsToldOnce() {
+        TWindowFixture f;
+        const std::string file = zq::SettingsFilePath(f.Dir.path().toStdString());
+        QVERIFY(QDir().mkpath(QString::fromStdString(file)));
+        zq::LoadSettings(f.Dir.path().toStdString());
+        TfmMain_ZQ485CL& window = f.Show();
+        QTRY_COMPARE(f.Prompt.Shown.size(), std::size_t{1});
+        QCOMPARE(f.Prompt.Shown[0].Caption, std::string("WARNING"));
+        QCOMPARE(f.Prompt.Shown[0].Text, "Unable to read " + file);
+        QVERIFY(!zq::TakeSettingsWarning());
+        QVERIFY(window.close());
+        QCOMPARE(f.Prompt.Shown.size(), std::size_t{2});
+        QCOMPARE(f.Prompt.Shown[1].Text, "Unable to write to " + file);
     }
 
     void RestoringGeometry_data() {
