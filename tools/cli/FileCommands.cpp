@@ -184,7 +184,11 @@ int RunSettingsCommand(const TSettingsCommand& Command, std::ostream& Out, std::
         Err << e.what() << '\n';
         return 1;
     }
-    const json j = SettingsJson(s);
+    // The file read comes first, so that "which settings does the program
+    // use?" has an answer without knowing where the data directory lies.
+    json j = json::object();
+    j["File"] = file;
+    j.update(SettingsJson(s));
     if (Command.Json)
         PrintJson(Out, j);
     else
@@ -205,7 +209,8 @@ void RegisterFileCommands(CLI::App& App, TCliContext& Context) {
 
     auto settings = std::make_shared<TSettingsCommand>();
     auto* set = App.add_subcommand("settings", "Show the settings file as the program reads it");
-    set->add_option("FILE", settings->File, "Settings file (default: Velqua.ini beside the program)");
+    set->add_option("FILE", settings->File,
+                    "Settings file (default: Velqua.ini in the data directory the program uses)");
     set->add_flag("--json", settings->Json, "Print one JSON object");
     set->callback(
         [&Context, settings] { Context.ExitCode = RunSettingsCommand(*settings, Context.Out, Context.Err); });
