@@ -1,9 +1,11 @@
 #include "SettingsFile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "AppDirs.h"
 #include "DeviceFile.h"

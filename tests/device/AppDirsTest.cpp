@@ -75,7 +75,7 @@ TEST_F(DataDirTest, PortableDirectoryKeepsEverythingBesideTheProgram) {
     EXPECT_FALSE(fs::exists(Home)) << "nothing is made in the home directory";
 
     TVelquaSettings s;
-    LoadSettings(s, DataDirFor(Program, Env));
+    (void)LoadSettings(s, DataDirFor(Program, Env));
     EXPECT_TRUE(fs::is_directory(Program + "/Devices"));
     EXPECT_TRUE(fs::is_directory(Program + "/Logs"));
 }
@@ -89,7 +89,7 @@ TEST_F(DataDirTest, ReadOnlyDirectoryUsesTheUserConfigDirectory) {
     EXPECT_EQ(ModeOf(dir), 0700u);
 
     TVelquaSettings s;
-    LoadSettings(s, dir);
+    (void)LoadSettings(s, dir);
     SaveSettings(s, SettingsFilePath(dir));
     EXPECT_TRUE(fs::is_regular_file(UserDir + "/Velqua.ini"));
     EXPECT_TRUE(fs::is_directory(UserDir + "/Devices"));
