@@ -135,6 +135,18 @@ TEST_F(FileCommandsTest, SettingsAsLinesInFieldOrder) {
                        "MBUnitsDir=Devices\nLogsDir=Logs\nLanguage=45\n");
 }
 
+TEST_F(FileCommandsTest, SettingsWithoutAFileNameTheFileOfTheDataDirectory) {
+    // This test program lies in a writable build directory: a portable one.
+    const auto run = RunCommand({"settings"});
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Out.substr(0, run.Out.find('\n')), "File=" + SettingsFilePath(AppDir()));
+    EXPECT_EQ(AppDir(), ProgramDir());
+
+    const auto json = nlohmann::ordered_json::parse(RunCommand({"settings", "--json"}).Out);
+    EXPECT_EQ(json.begin().key(), "File");
+    EXPECT_EQ(json["File"], SettingsFilePath(AppDir()));
+}
+
 TEST_F(FileCommandsTest, SettingsAsJsonCreatesNothing) {
     const std::string file = dir.File("Velqua.ini");
     const auto run = RunCommand({"settings", file, "--json"});
@@ -148,18 +160,6 @@ TEST_F(FileCommandsTest, SettingsAsJsonCreatesNothing) {
     EXPECT_EQ(j["File"], file);
     EXPECT_EQ(j.size(), 33u); // the file and every field of the record
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
-}
-
-TEST_F(FileCommandsTest, SettingsWithoutAFileNameTheFileOfTheDataDirectory) {
-    // This test program lies in a writable build directory: a portable one.
-    const auto run = RunCommand({"settings"});
-    ASSERT_EQ(run.Code, 0) << run.Err;
-    EXPECT_EQ(run.Out.substr(0, run.Out.find('\n')), "File=" + SettingsFilePath(AppDir()));
-    EXPECT_EQ(AppDir(), ProgramDir());
-
-    const auto json = nlohmann::ordered_json::parse(RunCommand({"settings", "--json"}).Out);
-    EXPECT_EQ(json.begin().key(), "File");
-    EXPECT_EQ(json["File"], SettingsFilePath(AppDir()));
 }
 
 TEST_F(FileCommandsTest, UnreadableSettingsFileExitsOne) {

@@ -110,6 +110,15 @@ json SettingsJson(const TVelquaSettings& S) {
     return j;
 }
 
+// The file read comes first, so that "which settings does the program use?"
+// has an answer without knowing where the data directory lies.
+json NamingTheFile(const std::string& File, const json& Settings) {
+    json j = json::object();
+    j["File"] = File;
+    j.update(Settings);
+    return j;
+}
+
 // "NAME=VALUE" lines of a JSON object, arrays of objects as NAME[i].FIELD and
 // arrays of numbers as comma-separated lists.
 void PrintLines(std::ostream& Out, const json& Object) {
@@ -184,15 +193,11 @@ int RunSettingsCommand(const TSettingsCommand& Command, std::ostream& Out, std::
         Err << e.what() << '\n';
         return 1;
     }
-    // The file read comes first, so that "which settings does the program
-    // use?" has an answer without knowing where the data directory lies.
-    json j = json::object();
-    j["File"] = file;
-    j.update(SettingsJson(s));
+    const json j = SettingsJson(s);
     if (Command.Json)
-        PrintJson(Out, j);
+        PrintJson(Out, NamingTheFile(file, j));
     else
-        PrintLines(Out, j);
+        PrintLines(Out, NamingTheFile(file, j));
     return 0;
 }
 
