@@ -3,7 +3,8 @@
 # in (ROOT/usr/bin/zq485cl-cli ...), runs the programs from there and records
 # what failed; finish prints the tally and gives the exit status.
 #
-# Sourced; the caller sets has_program (1 when the window program is built).
+# Sourced; the caller sets source_dir (the source tree) and has_program (1 when
+# the window program is built).
 
 set -uo pipefail
 
@@ -55,6 +56,13 @@ installed_files() {
         usr/share/man/man1/zq485cl-sim.1.gz
     )
     ((has_program)) && files+=(usr/bin/zq485cl)
+    local document picture
+    for document in "$source_dir"/help/*; do
+        [[ -f $document ]] && files+=("usr/share/zq485cl/help/$(basename "$document")")
+    done
+    while read -r picture; do
+        files+=("usr/share/zq485cl/$(basename "$picture")")
+    done < <(find "$source_dir/src/app/about" -name '*.svg' 2>/dev/null)
     printf '%s\n' "${files[@]}"
 }
 

@@ -2,10 +2,11 @@
 # `cmake --install` into a scratch directory (DESTDIR, prefix /usr), then the
 # programs run from there.
 #
-#   InstallTreeTest.sh CMAKE BUILD_DIR HAS_PROGRAM
+#   InstallTreeTest.sh CMAKE BUILD_DIR SOURCE_DIR HAS_PROGRAM
 cmake=$1
 build=$2
-has_program=$3
+source_dir=$3
+has_program=$4
 source "$(dirname "$0")/InstallChecks.sh"
 
 root=$scratch/root

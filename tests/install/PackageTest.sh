@@ -3,10 +3,11 @@
 # dependencies looked at, then unpacked into a scratch root and run from
 # there. Nothing is installed into the system.
 #
-#   PackageTest.sh CPACK BUILD_DIR HAS_PROGRAM
+#   PackageTest.sh CPACK BUILD_DIR SOURCE_DIR HAS_PROGRAM
 cpack=$1
 build=$2
-has_program=$3
+source_dir=$3
+has_program=$4
 source "$(dirname "$0")/InstallChecks.sh"
 
 out=$scratch/package
