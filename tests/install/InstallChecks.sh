@@ -224,6 +224,52 @@ check_desktop_entry() {
     fi
 }
 
+# Runs the window program on the offscreen platform with HOME, waits until it
+# has made DATA_DIR/Logs at start-up, and ends it with SIGTERM as a logout
+# does; the window then closes in order and writes its window section.
+run_window() {
+    local program=$1 home=$2 data_dir=$3 what=$4 pid i
+    env -u XDG_CONFIG_HOME -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen HOME="$home" \
+        "$program" >"$scratch/window.log" 2>&1 &
+    pid=$!
+    for i in $(seq 200); do
+        [[ -d $data_dir/Logs ]] && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -TERM "$pid" 2>/dev/null
+    for i in $(seq 200); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid"
+    expect "window ($what) ends on SIGTERM with status 0" 0 $?
+    if grep -qi '^\[MWINDOW\]' "$data_dir/Velqua.ini" 2>/dev/null; then
+        pass "window ($what) wrote its settings into $data_dir"
+    else
+        fail "window ($what) wrote no settings into $data_dir: $(cat "$scratch/window.log")"
+    fi
+    for i in Devices Logs; do
+        if [[ -d $data_dir/$i ]]; then pass "window ($what) made $i/"; else fail "window ($what) made no $data_dir/$i"; fi
+    done
+}
+
+# The installed window keeps its files under ~/.config/zq485cl; a copy in a
+# folder of its own keeps them beside itself.
+check_window() {
+    local root=$1
+    ((has_program)) || return 0
+    local home=$scratch/window-home portable=$scratch/window-portable
+    mkdir -p "$home" "$portable"
+    run_window "$root/usr/bin/zq485cl" "$home" "$home/.config/zq485cl" installed
+    expect "nothing beside the installed window program" "" \
+        "$(find "$root/usr/bin" -mindepth 1 ! -name 'zq485cl*' -printf '%f ')"
+    cp "$root/usr/bin/zq485cl" "$portable/"
+    run_window "$portable/zq485cl" "$scratch/window-home2" "$portable" portable
+    expect "a portable window leaves HOME alone" "" "$(ls -A "$scratch/window-home2" 2>/dev/null)"
+}
+
 # Every check of an installation laid out under ROOT.
 check_installation() {
     check_files_present "$1"
@@ -232,4 +278,5 @@ check_installation() {
     check_simulator_and_client "$1"
     check_manual_pages "$1"
     check_desktop_entry "$1"
+    check_window "$1"
 }
