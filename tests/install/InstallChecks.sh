@@ -3,10 +3,15 @@
 # in (ROOT/usr/bin/zq485cl-cli ...), runs the programs from there and records
 # what failed; finish prints the tally and gives the exit status.
 #
-# Sourced; the caller sets source_dir (the source tree) and has_program (1 when
-# the window program is built).
+# Sourced with the test's arguments: TOOL (cmake or cpack) BUILD_DIR
+# SOURCE_DIR HAS_PROGRAM (1 when the window program is built).
 
 set -uo pipefail
+
+tool=$1
+build=$2
+source_dir=$3
+has_program=$4
 
 passed=0
 failed=0

@@ -3,14 +3,10 @@
 # programs run from there.
 #
 #   InstallTreeTest.sh CMAKE BUILD_DIR SOURCE_DIR HAS_PROGRAM
-cmake=$1
-build=$2
-source_dir=$3
-has_program=$4
-source "$(dirname "$0")/InstallChecks.sh"
+source "$(dirname "$0")/InstallChecks.sh" "$@"
 
 root=$scratch/root
-if ! DESTDIR=$root "$cmake" --install "$build" --prefix /usr >"$scratch/install.log" 2>&1; then
+if ! DESTDIR=$root "$tool" --install "$build" --prefix /usr >"$scratch/install.log" 2>&1; then
     cat "$scratch/install.log" >&2
     fail "cmake --install"
     finish

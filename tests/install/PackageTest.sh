@@ -4,14 +4,10 @@
 # there. Nothing is installed into the system.
 #
 #   PackageTest.sh CPACK BUILD_DIR SOURCE_DIR HAS_PROGRAM
-cpack=$1
-build=$2
-source_dir=$3
-has_program=$4
-source "$(dirname "$0")/InstallChecks.sh"
+source "$(dirname "$0")/InstallChecks.sh" "$@"
 
 out=$scratch/package
-if ! (cd "$build" && "$cpack" -G DEB -B "$out") >"$scratch/cpack.log" 2>&1; then
+if ! (cd "$build" && "$tool" -G DEB -B "$out") >"$scratch/cpack.log" 2>&1; then
     cat "$scratch/cpack.log" >&2
     fail "cpack -G DEB"
     finish
