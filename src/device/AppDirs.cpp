@@ -17,6 +17,10 @@ std::string WithoutTrailingSlashes(std::string Path) {
     return Path;
 }
 
+std::string Joined(const std::string& Dir, std::string_view Name) {
+    return (Dir == "/" ? Dir : Dir + "/") + std::string(Name);
+}
+
 bool IsAbsolute(std::string_view Path) {
     return !Path.empty() && Path.front() == '/';
 }
@@ -92,12 +96,10 @@ std::string UserDataDir(const TUserEnv& Env) {
     if (IsAbsolute(Env.ConfigHome))
         base = WithoutTrailingSlashes(Env.ConfigHome);
     else if (IsAbsolute(Env.Home))
-        base = WithoutTrailingSlashes(Env.Home) + (Env.Home == "/" ? ".config" : "/.config");
+        base = Joined(WithoutTrailingSlashes(Env.Home), ".config");
     else
         return {};
-    if (base != "/")
-        base += '/';
-    return base + std::string(kAppDataName);
+    return Joined(base, kAppDataName);
 }
 
 bool IsInstalledProgramDir(std::string_view Dir) {
