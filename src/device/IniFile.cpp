@@ -5,16 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
-#include "Cp1251.h"
+#include "FileUpdate.h"
 #include "Numbers.h"
 
 namespace zq {
 
 namespace {
-
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 bool ReadWholeFile(const std::string& FileName, std::string& Bytes, bool& Missing) {
     Missing = false;
@@ -38,18 +35,6 @@ bool ReadWholeFile(const std::string& FileName, std::string& Bytes, bool& Missin
     }
     ::close(fd);
     return ok;
-}
-
-std::string DecodeFileText(std::string_view Bytes) {
-    std::string_view body = Bytes;
-    if (body.substr(0, kUtf8Bom.size()) == kUtf8Bom)
-        body.remove_prefix(kUtf8Bom.size());
-    if (IsValidUtf8(body))
-        return std::string(body);
-    // A byte-order mark before text that is not UTF-8 after all (a UTF-8 file
-    // with Windows-1251 pasted into it) is dropped too, or it would come out as
-    // three letters in front of the first section's header.
-    return Cp1251ToUtf8(body);
 }
 
 bool IsSectionHeader(std::string_view Line) {
@@ -90,50 +75,25 @@ std::string OneLine(std::string_view Value) {
     return out;
 }
 
-mode_t NewFileMode(const std::string& FileName) {
-    struct stat st {};
-    if (::stat(FileName.c_str(), &st) == 0)
-        return st.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-// The file a path names after following symbolic links; the path itself when
-// it names no existing file (yet).
-std::string ResolvedFileName(const std::string& FileName) {
-    char* real = ::realpath(FileName.c_str(), nullptr);
-    if (!real)
-        return FileName;
-    std::string resolved(real);
-    std::free(real);
-    return resolved;
-}
-
-bool WriteAll(int Fd, std::string_view Data) {
-    while (!Data.empty()) {
-        const ssize_t n = ::write(Fd, Data.data(), Data.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        Data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 } // namespace
 
 TIniFile::TIniFile(std::string FileName) : FileName_(std::move(FileName)) {
-    std::string bytes;
     bool missing = false;
-    if (!ReadWholeFile(FileName_, bytes, missing)) {
+    if (!ReadWholeFile(FileName_, DiskBytes_, missing)) {
         if (!missing)
             throw TIniFileError("Unable to read " + FileName_);
-        bytes.clear();
+        DiskBytes_.clear();
     }
-    Parse(bytes);
+    ReadFromDisk_ = !missing;
+    Parse(DiskBytes_);
+}
+
+TIniFile TIniFile::ForUpdate(std::string FileName) {
+    try {
+        return TIniFile(FileName);
+    } catch (const TIniFileError&) {
+        throw TIniFileError("Unable to write to " + FileName);
+    }
 }
 
 TIniFile TIniFile::FromBytes(std::string_view Bytes, std::string FileName) {
@@ -144,7 +104,9 @@ TIniFile TIniFile::FromBytes(std::string_view Bytes, std::string FileName) {
 }
 
 void TIniFile::Parse(std::string_view Bytes) {
-    const std::string text = DecodeFileText(Bytes);
+    TDecodedText decoded = DecodeText(Bytes);
+    Encoding_ = decoded.Encoding;
+    const std::string& text = decoded.Text;
     // CR LF, LF and a lone CR all end a line, so no value ever holds a line
     // break (values written are kept to one line the same way).
     std::size_t start = 0;
@@ -242,29 +204,17 @@ std::string TIniFile::Bytes() const {
         out += line;
         out += "\r\n";
     }
-    return out;
+    return EncodeText(out, Encoding_);
 }
 
 void TIniFile::UpdateFile() {
     if (!Modified_)
         return;
-    const std::string failure = "Unable to write to " + FileName_;
-    // The rename would replace a write-protected file; refuse it as writing
-    // into it would be refused.
-    if (::access(FileName_.c_str(), F_OK) == 0 && ::access(FileName_.c_str(), W_OK) != 0)
-        throw TIniFileError(failure);
-    // Through a symbolic link the file it points to is replaced, not the link.
-    const std::string target = ResolvedFileName(FileName_);
-    std::string tempName = target + ".XXXXXX";
-    const int fd = ::mkstemp(tempName.data());
-    if (fd < 0)
-        throw TIniFileError(failure);
-    const bool written = ::fchmod(fd, NewFileMode(target)) == 0 && WriteAll(fd, Bytes()) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(tempName.c_str(), target.c_str()) != 0) {
-        ::unlink(tempName.c_str());
-        throw TIniFileError(failure);
-    }
+    std::string bytes = Bytes();
+    if (!UpdateFileContents(FileName_, bytes, ReadFromDisk_ ? &DiskBytes_ : nullptr))
+        throw TIniFileError("Unable to write to " + FileName_);
+    DiskBytes_ = std::move(bytes);
+    ReadFromDisk_ = true;
     Modified_ = false;
 }
 
