@@ -5,18 +5,22 @@
 // main window and the message loop. The main window registers the form groups and applies the
 // stored language when it is first shown, and writes its window section when it closes.
 //
+// SIGTERM, SIGINT and SIGHUP close the main window as its close button does (TerminationSignals.h).
+//
 // The program reads one option of its own:
 //   --connect   connect to the converter of the settings as soon as the window shows
 //               (the demo script uses it); the same as pressing Connect.
 
 #include "InstanceGuard.h"
 #include "SettingsFile.h"
+#include "TerminationSignals.h"
 #include "VelquaSettings.h"
 #include "i18n/LocApplication.h"
 #include "i18n/LocGroupData.h"
 #include "mainwindow/qt/MainWindow.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QStringList>
 #include <QTimer>
 
@@ -63,11 +67,15 @@ bool ParseOptions(const QStringList& arguments, TOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    zq::app::CatchTerminationSignals();
     InitializeSubsystems();
 
     QApplication application(argc, argv);
     // The title of the application as the desktop lists it; not localized.
     QApplication::setApplicationName(QString::fromUtf8("Modbus TCP Клиент"));
+    // The installed desktop entry and icon (none in a build tree, where the window keeps the default).
+    QGuiApplication::setDesktopFileName(QStringLiteral("zq485cl"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("zq485cl")));
     TOptions options;
     if (!ParseOptions(QApplication::arguments(), options))
         return 1;
@@ -77,6 +85,7 @@ int main(int argc, char** argv) {
     zq::mainwindow::TfmMain_ZQ485CL fmMain_ZQ485CL(
         {.Settings = zq::AppSettings, .AppDir = zq::AppDir(), .FirstInstance = zq::FirstInstance});
     fmMain_ZQ485CL.show();
+    zq::app::CloseOnTerminationSignals(fmMain_ZQ485CL);
     if (options.Connect)
         QTimer::singleShot(0, &fmMain_ZQ485CL, [&] { fmMain_ZQ485CL.btConnectionClick(); });
     const int result = QApplication::exec();
