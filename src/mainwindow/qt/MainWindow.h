@@ -8,9 +8,10 @@
 //   MainWindowGrid.cpp      CreateGridArea, ShowGroup, MBUConnectionWindowsChange, UpdateReadCells,
 //                           UpdateWrittenCell, SGColsGetView, SGColsSetView
 //   MainWindowWriteSet.cpp  CreateWriteSetArea, UpdateWriteSetState
-//   MainWindowDialogs.cpp   RegisterSettingsDialogGroups, RegisterValueEntryGroup,
+//   MainWindowDialogs.cpp   CreateDialogs, RegisterSettingsDialogGroups, RegisterValueEntryGroup,
 //                           RefreshSettingsDialogTexts, btSetupClick, btAboutClick
 
+#include "app/about/HelpBrowser.h"
 #include "engine/qt/QtTimer.h"
 #include "i18n/qt/LocQtForm.h"
 #include "mainwindow/ConnectionController.h"
@@ -32,6 +33,8 @@ class QTableView;
 namespace zq {
 class IFileDialogs;
 class IPrompt;
+class TfmAbout;
+class TfmSettings;
 struct TVelquaSettings;
 namespace widgets {
 class TLabeledEdit;
@@ -83,6 +86,11 @@ public:
     void btLogClearClick();
     void btLogSaveAsClick();
     void sbStateMouseDown(int x);
+
+    // The settings dialog (with the device editor and the language dialog) and the About box,
+    // created with the window and kept for its whole life (MainWindowDialogs.cpp).
+    TfmSettings& fmSettings() { return *FfmSettings; }
+    TfmAbout& fmAbout() { return *FfmAbout; }
 
     // The stored language, then RefreshTexts.
     void ApplyLanguage();
@@ -136,6 +144,9 @@ private:
     void FitPanels();
     void SetTabOrder();
 
+    // The dialogs, and F1: the register grid's topic while it has the focus, else the window's
+    // (MainWindowDialogs.cpp).
+    void CreateDialogs();
     // Registration of the dialogs' form groups, before WMAIN (MainWindowDialogs.cpp).
     void RegisterSettingsDialogGroups();
     void RegisterValueEntryGroup();
@@ -173,6 +184,10 @@ private:
     QPushButton* btLogClear = nullptr;
     QPushButton* btLogSaveAs = nullptr;
     widgets::TPanelStatusBar* sbState = nullptr;
+
+    TDesktopUrlOpener FUrlOpener;
+    std::unique_ptr<TfmSettings> FfmSettings;
+    std::unique_ptr<TfmAbout> FfmAbout;
 
     // Last: it shows itself through the controls above from its first call.
     std::unique_ptr<TConnectionController> FController;
