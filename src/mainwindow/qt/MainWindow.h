@@ -12,6 +12,7 @@
 //                           RefreshSettingsDialogTexts, btSetupClick, btAboutClick
 
 #include "app/about/HelpBrowser.h"
+#include "app/clipboard/QtClipboard.h"
 #include "engine/qt/QtTimer.h"
 #include "i18n/qt/LocQtForm.h"
 #include "mainwindow/ConnectionController.h"
@@ -36,6 +37,9 @@ class IPrompt;
 class TfmAbout;
 class TfmSettings;
 struct TVelquaSettings;
+namespace grid {
+class TRegisterGridPane;
+} // namespace grid
 namespace widgets {
 class TLabeledEdit;
 class TPanelStatusBar;
@@ -57,6 +61,8 @@ struct TMainWindowServices {
     IPrompt* Prompt = nullptr;
     // File dialogs; nullptr: real ones.
     IFileDialogs* FileDialogs = nullptr;
+    // The clipboard the grid copies to; nullptr: the desktop's.
+    IClipboard* Clipboard = nullptr;
 };
 
 class TfmMain_ZQ485CL : public QMainWindow, public IMainView {
@@ -162,6 +168,8 @@ private:
     IPrompt* FPrompt;
     std::unique_ptr<IFileDialogs> FOwnFileDialogs;
     IFileDialogs* FFileDialogs;
+    TQtClipboard FQtClipboard;
+    IClipboard* FClipboard;
     engine::TQtTimerSource FTimers;
     TPosixLocaleFormat FLocale;
     i18n::TLocQtForm FLocForm;
@@ -170,6 +178,7 @@ private:
     widgets::TLabeledEdit* leCSTCP = nullptr;
     widgets::TLabeledEdit* leCSModbus = nullptr;
     QTabBar* tcMBURHGroups = nullptr;
+    grid::TRegisterGridPane* FGridPane = nullptr;
     QTableView* sgMBURegisters = nullptr;
     QMenu* pmMBURegisters = nullptr;
     QLabel* lbMBURegistersState = nullptr;
