@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libmodbus-dev libcli11-dev nlohmann-json3-dev
   qt6-base-dev qt6-svg-dev libgl1-mesa-dev
+  # The Debian package and the checks of the installation.
+  dpkg-dev file desktop-file-utils groff-base bsdextrautils
 )
 if [[ "${1:-}" == "--gui" ]]; then
   packages+=(xvfb xauth xdotool)

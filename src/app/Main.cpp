@@ -5,14 +5,15 @@
 // main window and the message loop. The main window registers the form groups and applies the
 // stored language when it is first shown, and writes its window section when it closes.
 //
+// SIGTERM, SIGINT and SIGHUP close the main window as its close button does (TerminationSignals.h).
+//
 // The program reads one option of its own:
 //   --connect   connect to the converter of the settings as soon as the window shows
 //               (the demo script uses it); the same as pressing Connect.
-// SIGINT and SIGTERM close the main window as the user would: the connection ends with its
-// disconnect line and footer, and the window section of the settings file is written.
 
 #include "InstanceGuard.h"
 #include "SettingsFile.h"
+#include "TerminationSignals.h"
 #include "VelquaSettings.h"
 #include "app/about/HelpBrowser.h"
 #include "i18n/LocApplication.h"
@@ -20,15 +21,11 @@
 #include "mainwindow/qt/MainWindow.h"
 
 #include <QApplication>
-#include <QSocketNotifier>
+#include <QIcon>
 #include <QStringList>
 #include <QTimer>
 
-#include <csignal>
 #include <cstdio>
-
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -40,12 +37,9 @@ void InitializeSubsystems() {
     RegisterLocGroup(LocApplication, kLocGroupAbout, nullptr);
     RegisterLocGroup(LocApplication, kLocGroupSetMbu, nullptr);
     RegisterLocGroup(LocApplication, kLocGroupSettings, nullptr);
-    // A missing or malformed file gives the defaults; one that cannot be read at all too.
-    try {
-        zq::LoadSettings();
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "zq485cl: %s\n", error.what());
-    }
+    // Never fails: a missing, malformed or unreadable file gives the defaults (the window tells
+    // the user once about an unreadable one).
+    zq::LoadSettings();
     RegisterLocGroup(LocApplication, kLocGroupValueNeeded, nullptr);
     RegisterLocGroup(LocApplication, kLocGroupMain, nullptr);
 }
@@ -68,40 +62,18 @@ bool ParseOptions(const QStringList& arguments, TOptions& options) {
     return true;
 }
 
-// A signal handler may do next to nothing: it writes one byte that the event loop then reads.
-int SignalPipe[2] = {-1, -1};
-
-void OnQuitSignal(int) {
-    const char byte = 1;
-    (void)!::write(SignalPipe[1], &byte, 1);
-}
-
-// Closes the window when SIGINT or SIGTERM arrives.
-void CloseOnQuitSignals(QWidget& window) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, SignalPipe) != 0)
-        return;
-    auto* notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, &window);
-    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
-        char byte = 0;
-        (void)!::read(SignalPipe[0], &byte, 1);
-        window.close();
-    });
-    struct sigaction action {};
-    action.sa_handler = OnQuitSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &action, nullptr);
-    ::sigaction(SIGTERM, &action, nullptr);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
+    zq::app::CatchTerminationSignals();
     InitializeSubsystems();
 
     QApplication application(argc, argv);
     // The title of the application as the desktop lists it; not localized.
     QApplication::setApplicationName(QString::fromUtf8("Modbus TCP Клиент"));
+    // The installed desktop entry and icon (none in a build tree, where the window keeps the default).
+    QGuiApplication::setDesktopFileName(QStringLiteral("zq485cl"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("zq485cl")));
     TOptions options;
     if (!ParseOptions(QApplication::arguments(), options))
         return 1;
@@ -115,8 +87,8 @@ int main(int argc, char** argv) {
 
     zq::mainwindow::TfmMain_ZQ485CL fmMain_ZQ485CL(
         {.Settings = zq::AppSettings, .AppDir = zq::AppDir(), .FirstInstance = zq::FirstInstance});
-    CloseOnQuitSignals(fmMain_ZQ485CL);
     fmMain_ZQ485CL.show();
+    zq::app::CloseOnTerminationSignals(fmMain_ZQ485CL);
     if (options.Connect)
         QTimer::singleShot(0, &fmMain_ZQ485CL, [&] { fmMain_ZQ485CL.btConnectionClick(); });
     const int result = QApplication::exec();

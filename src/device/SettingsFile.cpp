@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "AppDirs.h"
 #include "DeviceFile.h"
 #include "IniFile.h"
 #include "Numbers.h"
@@ -90,17 +91,7 @@ void CreateDirectory(const std::string& Path) {
 } // namespace
 
 const std::string& AppDir() {
-    static const std::string dir = [] {
-        std::vector<char> buffer(4096);
-        const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-        if (n <= 0)
-            return std::string(".");
-        std::string path(buffer.data(), static_cast<std::size_t>(n));
-        const auto slash = path.find_last_of('/');
-        if (slash == std::string::npos)
-            return std::string(".");
-        return slash == 0 ? std::string("/") : path.substr(0, slash);
-    }();
+    static const std::string dir = DataDirFor(ProgramDir(), CurrentUserEnv());
     return dir;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The settings file "Velqua.ini" beside the program: the whole configuration
+// The settings file "Velqua.ini" in the data directory: the whole configuration
 // with the current device in its MBUNIT section. Read once at start-up; the
 // window section and the rest are written separately (the rest only by the
 // first running instance).
@@ -15,7 +15,8 @@ namespace zq {
 
 inline constexpr std::string_view kSettingsFileName = "Velqua.ini";
 
-// The directory of the program's executable, without a trailing "/".
+// The data directory (AppDirs.h): the program's own directory when it is a
+// portable one, else the user's configuration directory. Fixed at first use.
 [[nodiscard]] const std::string& AppDir();
 
 [[nodiscard]] std::string SettingsFilePath(std::string_view Dir);

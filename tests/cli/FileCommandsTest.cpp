@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "AppDirs.h"
+#include "SettingsFile.h"
 #include "TempDir.h"
 
 namespace zq::cli {
@@ -104,7 +106,10 @@ TEST_F(FileCommandsTest, SettingsAsLinesInFieldOrder) {
     WriteBytes(file, "[MBTCP]\nPORT=70000\nIP=10.0.0.1\n[MWINDOW]\nCOLWIDTH2=99\n" + kDevice);
     const auto run = RunCommand({"settings", file});
     ASSERT_EQ(run.Code, 0) << run.Err;
-    EXPECT_EQ(run.Out, "MWLeft=2147483647\nMWTop=2147483647\nMWWidth=2147483647\nMWHeight="
+    const std::string named = "File=" + file + "\n";
+    ASSERT_EQ(run.Out.substr(0, named.size()), named);
+    const std::string entries = run.Out.substr(named.size());
+    EXPECT_EQ(entries, "MWLeft=2147483647\nMWTop=2147483647\nMWWidth=2147483647\nMWHeight="
                        "2147483647\n"
                        "MWState=2147483647\nMWColWidth=60,99,80,80,80\nMBBIP=10.0.0.1\nMBBPort="
                        "502\n"
@@ -130,6 +135,18 @@ TEST_F(FileCommandsTest, SettingsAsLinesInFieldOrder) {
                        "MBUnitsDir=Devices\nLogsDir=Logs\nLanguage=45\n");
 }
 
+TEST_F(FileCommandsTest, SettingsWithoutAFileNameTheFileOfTheDataDirectory) {
+    // This test program lies in a writable build directory: a portable one.
+    const auto run = RunCommand({"settings"});
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Out.substr(0, run.Out.find('\n')), "File=" + SettingsFilePath(AppDir()));
+    EXPECT_EQ(AppDir(), ProgramDir());
+
+    const auto json = nlohmann::ordered_json::parse(RunCommand({"settings", "--json"}).Out);
+    EXPECT_EQ(json.begin().key(), "File");
+    EXPECT_EQ(json["File"], SettingsFilePath(AppDir()));
+}
+
 TEST_F(FileCommandsTest, SettingsAsJsonCreatesNothing) {
     const std::string file = dir.File("Velqua.ini");
     const auto run = RunCommand({"settings", file, "--json"});
@@ -140,7 +157,8 @@ TEST_F(FileCommandsTest, SettingsAsJsonCreatesNothing) {
     EXPECT_EQ(j["LogErr"], true);
     EXPECT_EQ(j["MBURHGroups"], nlohmann::json::array());
     EXPECT_EQ(j["Language"], 45);
-    EXPECT_EQ(j.size(), 32u); // every field of the record
+    EXPECT_EQ(j["File"], file);
+    EXPECT_EQ(j.size(), 33u); // the file and every field of the record
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
 

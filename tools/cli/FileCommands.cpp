@@ -91,6 +91,15 @@ json SettingsJson(const TVelquaSettings& S) {
     return j;
 }
 
+// The file read comes first, so that "which settings does the program use?"
+// has an answer without knowing where the data directory lies.
+json NamingTheFile(const std::string& File, const json& Settings) {
+    json j = json::object();
+    j["File"] = File;
+    j.update(Settings);
+    return j;
+}
+
 // "NAME=VALUE" lines of a JSON object, arrays of objects as NAME[i].FIELD and
 // arrays of numbers as comma-separated lists.
 void PrintLines(std::ostream& Out, const json& Object) {
@@ -147,9 +156,9 @@ int RunSettingsCommand(const TSettingsCommand& Command, std::ostream& Out, std::
         Err << *warning << '\n';
     const json j = SettingsJson(s);
     if (Command.Json)
-        PrintJson(Out, j);
+        PrintJson(Out, NamingTheFile(file, j));
     else
-        PrintLines(Out, j);
+        PrintLines(Out, NamingTheFile(file, j));
     return 0;
 }
 
@@ -166,7 +175,8 @@ void RegisterFileCommands(CLI::App& App, TCliContext& Context) {
 
     auto settings = std::make_shared<TSettingsCommand>();
     auto* set = App.add_subcommand("settings", "Show the settings file as the program reads it");
-    set->add_option("FILE", settings->File, "Settings file (default: Velqua.ini beside the program)");
+    set->add_option("FILE", settings->File,
+                    "Settings file (default: Velqua.ini in the data directory the program uses)");
     set->add_flag("--json", settings->Json, "Print one JSON object");
     set->callback(
         [&Context, settings] { Context.ExitCode = RunSettingsCommand(*settings, Context.Out, Context.Err); });

@@ -1,6 +1,7 @@
 #pragma once
 // The device and settings subcommands: show what a device description file or
 // a settings file holds, as the program reads it, as text lines or as JSON.
+// The settings come after the name of the file read ("File").
 //
 //   zq485cl-cli device FILE [--json] [--lang en|ru]
 //   zq485cl-cli settings [FILE] [--json]
@@ -21,7 +22,7 @@ struct TDeviceCommand {
 };
 
 struct TSettingsCommand {
-    std::string File; // empty: Velqua.ini beside the program
+    std::string File; // empty: Velqua.ini in the data directory (AppDir)
     bool Json = false;
 };
 

@@ -219,7 +219,7 @@ void RegisterPollCommand(CLI::App& App, TCliContext& Context) {
     auto* poll = App.add_subcommand("poll", "Connect and poll the device as the program's window does, "
                                             "printing its exchange log");
     poll->add_option("--settings", command->Settings,
-                     "Settings file (default: Velqua.ini beside the program)")
+                     "Settings file (default: Velqua.ini in the data directory the program uses)")
         ->type_name("FILE");
     poll->add_option("--device", command->Device,
                      "Device description file to poll instead of the settings' one")

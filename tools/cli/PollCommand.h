@@ -24,7 +24,7 @@
 namespace zq::cli {
 
 struct TPollCommand {
-    std::string Settings;     // empty: Velqua.ini beside the program
+    std::string Settings;     // empty: Velqua.ini in the data directory (AppDir)
     std::string Device;       // empty: the settings' own device
     std::int64_t Seconds = 0; // 0: no limit
     std::string Lang;         // empty: the settings' LANGUAGE

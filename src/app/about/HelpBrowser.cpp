@@ -1,6 +1,6 @@
 #include "HelpBrowser.h"
 
-#include "device/SettingsFile.h"
+#include "device/AppDirs.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -23,7 +23,9 @@ QString HelpKeywordAnchor(const QString& Keyword) {
 }
 
 QStringList DefaultHelpDirs() {
-    const QDir program(QString::fromStdString(AppDir()));
+    // The program's own directory: an installed program keeps its settings
+    // elsewhere (AppDir), but its help stays with it.
+    const QDir program(QString::fromStdString(ProgramDir()));
     return {program.filePath("help"), QDir::cleanPath(program.filePath("../share/zq485cl/help"))};
 }
 

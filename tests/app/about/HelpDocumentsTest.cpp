@@ -2,6 +2,7 @@
 #include "HelpRecorders.h"
 #include "app/about/AboutBox.h"
 #include "app/about/HelpBrowser.h"
+#include "device/AppDirs.h"
 #include "device/qt/DeviceEditor.h"
 #include "device/qt/GroupDialog.h"
 #include "device/qt/RegisterDialog.h"
@@ -160,7 +161,7 @@ private slots:
     void defaultDirectoriesAreBesideTheProgramThenItsShareDirectory() {
         const QStringList dirs = DefaultHelpDirs();
         QCOMPARE(dirs.size(), 2);
-        QVERIFY(dirs[0].endsWith("/help"));
+        QCOMPARE(dirs[0], QString::fromStdString(ProgramDir()) + "/help");
         QVERIFY(dirs[1].endsWith("/share/zq485cl/help"));
         QCOMPARE(QDir::cleanPath(dirs[0] + "/../.."), QDir::cleanPath(dirs[1] + "/../../.."));
     }
