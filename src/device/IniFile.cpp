@@ -1,13 +1,9 @@
 #include "IniFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdlib>
 
 #include "Cp1251.h"
+#include "FileBytes.h"
 #include "Numbers.h"
 
 namespace zq {
@@ -15,30 +11,6 @@ namespace zq {
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
-bool ReadWholeFile(const std::string& FileName, std::string& Bytes, bool& Missing) {
-    Missing = false;
-    const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        Missing = errno == ENOENT;
-        return false;
-    }
-    char buffer[65536];
-    bool ok = true;
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            Bytes.append(buffer, static_cast<std::size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            ok = false;
-            break;
-        }
-    }
-    ::close(fd);
-    return ok;
-}
 
 std::string DecodeFileText(std::string_view Bytes) {
     std::string_view body = Bytes;
@@ -90,46 +62,12 @@ std::string OneLine(std::string_view Value) {
     return out;
 }
 
-mode_t NewFileMode(const std::string& FileName) {
-    struct stat st {};
-    if (::stat(FileName.c_str(), &st) == 0)
-        return st.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-// The file a path names after following symbolic links; the path itself when
-// it names no existing file (yet).
-std::string ResolvedFileName(const std::string& FileName) {
-    char* real = ::realpath(FileName.c_str(), nullptr);
-    if (!real)
-        return FileName;
-    std::string resolved(real);
-    std::free(real);
-    return resolved;
-}
-
-bool WriteAll(int Fd, std::string_view Data) {
-    while (!Data.empty()) {
-        const ssize_t n = ::write(Fd, Data.data(), Data.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        Data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 } // namespace
 
 TIniFile::TIniFile(std::string FileName) : FileName_(std::move(FileName)) {
     std::string bytes;
-    bool missing = false;
-    if (!ReadWholeFile(FileName_, bytes, missing)) {
-        if (!missing)
+    if (const int error = ReadFileBytes(FileName_, bytes); error != 0) {
+        if (error != ENOENT)
             throw TIniFileError("Unable to read " + FileName_);
         bytes.clear();
     }
@@ -248,23 +186,8 @@ std::string TIniFile::Bytes() const {
 void TIniFile::UpdateFile() {
     if (!Modified_)
         return;
-    const std::string failure = "Unable to write to " + FileName_;
-    // The rename would replace a write-protected file; refuse it as writing
-    // into it would be refused.
-    if (::access(FileName_.c_str(), F_OK) == 0 && ::access(FileName_.c_str(), W_OK) != 0)
-        throw TIniFileError(failure);
-    // Through a symbolic link the file it points to is replaced, not the link.
-    const std::string target = ResolvedFileName(FileName_);
-    std::string tempName = target + ".XXXXXX";
-    const int fd = ::mkstemp(tempName.data());
-    if (fd < 0)
-        throw TIniFileError(failure);
-    const bool written = ::fchmod(fd, NewFileMode(target)) == 0 && WriteAll(fd, Bytes()) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(tempName.c_str(), target.c_str()) != 0) {
-        ::unlink(tempName.c_str());
-        throw TIniFileError(failure);
-    }
+    if (ReplaceFileBytes(FileName_, Bytes()) != 0)
+        throw TIniFileError("Unable to write to " + FileName_);
     Modified_ = false;
 }
 

@@ -148,11 +148,12 @@ bool TMBUTransferWindow::CanWrite(std::uint16_t reg) const {
     return index && CanWriteAt(*index);
 }
 
-void TMBUTransferWindow::SetWriteValue(std::uint16_t reg, std::uint16_t value) {
+bool TMBUTransferWindow::SetWriteValue(std::uint16_t reg, std::uint16_t value) {
     const auto index = IndexOf(reg);
     if (!index || !CanWriteAt(*index) || !InRangeAt(*index, value))
-        return;
+        return false;
     F.Registers[wWriteValue][*index] = value;
+    return true;
 }
 
 void TMBUTransferWindow::SetState(std::uint16_t reg, std::uint16_t state) {
@@ -161,7 +162,11 @@ void TMBUTransferWindow::SetState(std::uint16_t reg, std::uint16_t state) {
         return;
     if (!CanWriteAt(*index))
         state &= static_cast<std::uint16_t>(~stMarkedForWriting);
+    const bool wasMarked = MarkedAt(*index);
     F.Registers[wState][*index] = state;
+    const bool marked = MarkedAt(*index);
+    if (marked != wasMarked)
+        marked ? ++FMarked : --FMarked;
 }
 
 std::string TMBUTransferWindow::KindText(std::uint32_t index, std::uint16_t value,
@@ -240,6 +245,7 @@ void TMBUTransferWindow::ClearWriteMark(std::uint16_t reg) {
         return;
     F.Registers[wState][*index] &= static_cast<std::uint16_t>(~stMarkedForWriting);
     F.Registers[wWriteValue][*index] = 0;
+    --FMarked;
 }
 
 } // namespace zq::engine

@@ -88,7 +88,9 @@ public:
     [[nodiscard]] TDateTime RequestTime(std::uint16_t reg) const;
     [[nodiscard]] std::string RegisterName(std::uint16_t reg) const;
     [[nodiscard]] bool CanWrite(std::uint16_t reg) const;
-    void SetWriteValue(std::uint16_t reg, std::uint16_t value);
+    // True when the value was stored: the register can be written and the
+    // value lies in its range.
+    bool SetWriteValue(std::uint16_t reg, std::uint16_t value);
     void SetState(std::uint16_t reg, std::uint16_t state);
     // Texts in the register's value kind use the caller's locale separator.
     [[nodiscard]] std::string WriteValueText(std::uint16_t reg, std::string_view decimalSeparator) const;
@@ -110,6 +112,9 @@ public:
     [[nodiscard]] bool MarkedAt(std::uint32_t index) const {
         return (F.Registers[wState][index] & stMarkedForWriting) != 0;
     }
+    // Registers marked for writing, kept up to date by SetState and
+    // ClearWriteMark (the only ways a state word changes).
+    [[nodiscard]] std::uint32_t MarkedCount() const { return FMarked; }
 
 private:
     [[nodiscard]] std::optional<std::uint32_t> IndexOf(std::uint16_t reg) const;
@@ -123,6 +128,7 @@ private:
 
     RMBUTransferWindow F;
     std::vector<TDateTime> FDue;
+    std::uint32_t FMarked = 0;
 };
 
 } // namespace zq::engine

@@ -1,0 +1,93 @@
+#include "WriteSetFile.h"
+
+#include "Numbers.h"
+
+#include <optional>
+
+namespace zq {
+
+namespace {
+
+// The integer of a text, clamped far outside 0..65535 so that any number of
+// digits still reads as an integer; nothing for a text that is no integer.
+std::optional<std::int64_t> FileInteger(std::string_view Text) {
+    std::string_view digits = TrimBlanks(Text);
+    bool negative = false;
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
+    }
+    if (digits.empty())
+        return std::nullopt;
+    constexpr std::int64_t kClamp = 1'000'000;
+    std::int64_t value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = std::min(value * 10 + (c - '0'), kClamp);
+    }
+    return negative ? -value : value;
+}
+
+} // namespace
+
+std::string WriteSetFileText(const engine::TMBUConnection& Engine) {
+    std::string text;
+    for (int w = 0; w < Engine.WindowCount(); ++w) {
+        const engine::TMBUTransferWindow& window = *Engine.Windows(w);
+        if (window.MarkedCount() == 0)
+            continue;
+        for (std::uint32_t i = 0; i < window.Count(); ++i) {
+            if (!window.MarkedAt(i))
+                continue;
+            const auto reg = static_cast<std::uint16_t>(window.First() + i);
+            text += std::to_string(reg);
+            text += ';';
+            text += std::to_string(window.WriteValue(reg));
+            text += "\r\n";
+        }
+    }
+    return text;
+}
+
+std::vector<std::string_view> WriteSetFileLines(std::string_view Text) {
+    std::vector<std::string_view> lines;
+    while (!Text.empty()) {
+        const auto end = Text.find('\n');
+        std::string_view line = Text.substr(0, end);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.push_back(line);
+        if (end == std::string_view::npos)
+            break;
+        Text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+TWriteSetLine ParseWriteSetLine(std::string_view Line) {
+    using TKind = TWriteSetLine::TKind;
+    TWriteSetLine result;
+    const auto semicolon = Line.find(';');
+    if (semicolon == std::string_view::npos || semicolon == 0 || semicolon + 1 == Line.size())
+        return result;
+    const std::string_view regText = Line.substr(0, semicolon);
+    const std::string_view valueText = Line.substr(semicolon + 1);
+    const auto reg = FileInteger(regText);
+    const auto value = reg ? FileInteger(valueText) : std::nullopt;
+    if (!reg || !value) {
+        result.Kind = TKind::NotInteger;
+        result.BadText = TrimBlanks(reg ? valueText : regText);
+        return result;
+    }
+    if (*reg < 0 || *reg > 65535 || *value < 0 || *value > 65535) {
+        result.Kind = TKind::OutOfRange;
+        return result;
+    }
+    result.Kind = TKind::Entry;
+    result.Reg = static_cast<std::uint16_t>(*reg);
+    result.Value = static_cast<std::uint16_t>(*value);
+    return result;
+}
+
+} // namespace zq
