@@ -166,7 +166,7 @@ void TMBUTransferWindow::SetState(std::uint16_t reg, std::uint16_t state) {
     F.Registers[wState][*index] = state;
     const bool marked = MarkedAt(*index);
     if (marked != wasMarked)
-        marked ? ++FMarked : --FMarked;
+        CountMark(marked);
 }
 
 std::string TMBUTransferWindow::KindText(std::uint32_t index, std::uint16_t value,
@@ -245,7 +245,14 @@ void TMBUTransferWindow::ClearWriteMark(std::uint16_t reg) {
         return;
     F.Registers[wState][*index] &= static_cast<std::uint16_t>(~stMarkedForWriting);
     F.Registers[wWriteValue][*index] = 0;
-    --FMarked;
+    CountMark(false);
+}
+
+void TMBUTransferWindow::CountMark(bool marked) {
+    const std::uint32_t step = marked ? 1 : static_cast<std::uint32_t>(-1);
+    FMarked += step;
+    if (FTotal != nullptr)
+        *FTotal += step;
 }
 
 } // namespace zq::engine

@@ -115,6 +115,9 @@ public:
     // Registers marked for writing, kept up to date by SetState and
     // ClearWriteMark (the only ways a state word changes).
     [[nodiscard]] std::uint32_t MarkedCount() const { return FMarked; }
+    // Every later change of the count is also added to *total (the engine's
+    // count over all its windows, which outlives the window); null stops that.
+    void AddMarksTo(std::uint32_t* total) { FTotal = total; }
 
 private:
     [[nodiscard]] std::optional<std::uint32_t> IndexOf(std::uint16_t reg) const;
@@ -125,10 +128,12 @@ private:
                                        std::string_view decimalSeparator) const;
 
     void UpdateDue(std::uint32_t index);
+    void CountMark(bool marked);
 
     RMBUTransferWindow F;
     std::vector<TDateTime> FDue;
     std::uint32_t FMarked = 0;
+    std::uint32_t* FTotal = nullptr;
 };
 
 } // namespace zq::engine

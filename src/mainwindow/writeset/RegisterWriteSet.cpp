@@ -58,12 +58,7 @@ std::string QuotedChar(char32_t Char) {
 } // namespace
 
 std::uint32_t PendingCount(const TMBUConnection* Engine) {
-    if (Engine == nullptr)
-        return 0;
-    std::uint32_t count = 0;
-    for (int w = 0; w < Engine->WindowCount(); ++w)
-        count += Engine->Windows(w)->MarkedCount();
-    return count;
+    return Engine != nullptr ? Engine->MarkedCount() : 0;
 }
 
 TWriteSetState WriteSetState(const TMBUConnection* Engine) {

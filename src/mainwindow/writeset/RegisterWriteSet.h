@@ -31,8 +31,8 @@ struct TWriteSetState {
     friend bool operator==(const TWriteSetState&, const TWriteSetState&) = default;
 };
 
-// The entries over all windows of the engine; 0 without one. Costs one step
-// per window.
+// The entries over all windows of the engine; 0 without one. The engine keeps
+// the count, so this costs nothing however many registers there are.
 [[nodiscard]] std::uint32_t PendingCount(const engine::TMBUConnection* Engine);
 // The state in the current language.
 [[nodiscard]] TWriteSetState WriteSetState(const engine::TMBUConnection* Engine);
