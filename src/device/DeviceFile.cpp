@@ -18,6 +18,11 @@ std::string Numbered(std::string_view Family, std::size_t N) {
     return std::string(Family) + std::to_string(N);
 }
 
+// A number of a list entry in anything but canonical form reads as missing.
+std::string CanonicalOrEmpty(std::string Text) {
+    return ParseCanonical(Text) ? Text : std::string();
+}
+
 bool FileFlag(std::string_view Text) {
     const std::string u = UpperAscii(Text);
     return u == "TRUE" || u == "1";
@@ -28,7 +33,7 @@ void ReadGroups(TVelquaSettings& S, const TIniFile& Ini) {
     for (std::size_t n = 0;; ++n) {
         const std::string lo = Ini.ReadString(kMBUnit, Numbered("RHGROUPL", n), "");
         const std::string hi = Ini.ReadString(kMBUnit, Numbered("RHGROUPH", n), "");
-        std::string period = Ini.ReadString(kMBUnit, Numbered("RHGROUPU", n), "");
+        std::string period = CanonicalOrEmpty(Ini.ReadString(kMBUnit, Numbered("RHGROUPU", n), ""));
         const std::string en = Ini.ReadString(kMBUnit, Numbered("RHGROUPE", n), "");
         const std::string name = Ini.ReadString(kMBUnit, Numbered("RHGROUPN", n), "");
         // A bad period never ends the list: it is read as 25 ms.
@@ -93,16 +98,17 @@ void ReadMBUnit(TVelquaSettings& S, const TIniFile& Ini, std::string_view Defaul
     if (S.MBUTitle.empty())
         S.MBUTitle = kDefaultMBUTitle;
     S.MBUID = static_cast<std::uint8_t>(
-        IntInRangeDef(Ini.ReadString(kMBUnit, "ID", ""), 1, 247, DefaultSettings.MBUID));
-    S.MBURHReadSizeMax = static_cast<std::uint8_t>(IntInRangeDef(Ini.ReadString(kMBUnit, "RHREADSIZEMAX", ""),
-                                                                 1, 125, DefaultSettings.MBURHReadSizeMax));
+        CanonicalInRangeDef(Ini.ReadString(kMBUnit, "ID", ""), 1, 247, DefaultSettings.MBUID));
+    S.MBURHReadSizeMax = static_cast<std::uint8_t>(CanonicalInRangeDef(
+        Ini.ReadString(kMBUnit, "RHREADSIZEMAX", ""), 1, 125, DefaultSettings.MBURHReadSizeMax));
     S.MBURHWriteFN = FileFlag(Ini.ReadString(kMBUnit, "RHWRITEFN", ""));
     // Entries are checked against offset 0 while they are read; the stored
     // offset is applied last and only if every entry still fits under it.
     S.MBURHOffset = 0;
     ReadGroups(S, Ini);
     ReadProps(S, Ini, FileVersion);
-    (void)SetMBURHOffset(S, Ini.ReadString(kMBUnit, "RHOFFSET", ""));
+    // An offset not in canonical form is no offset: 0 stays.
+    (void)SetMBURHOffset(S, CanonicalOrEmpty(Ini.ReadString(kMBUnit, "RHOFFSET", "")));
 }
 
 std::string DefaultTitleOfFile(std::string_view FileName) {
@@ -113,7 +119,7 @@ std::string DefaultTitleOfFile(std::string_view FileName) {
 }
 
 void SaveMBUnitFile(const std::string& FileName, const TVelquaSettings& S) {
-    TIniFile ini(FileName);
+    TIniFile ini = TIniFile::ForUpdate(FileName);
     ini.WriteString(kFile, "TYPE", kMBUnitFileType);
     ini.WriteString(kFile, "VERSION", kMBUnitFileVersion);
     WriteMBUnit(ini, S);

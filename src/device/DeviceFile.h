@@ -45,7 +45,8 @@ public:
 [[nodiscard]] bool OpenMBUnitFile(const std::string& FileName, TVelquaSettings& S, IMBUFilePrompt& Prompt);
 
 // Writes the header and the device into FileName, updating an existing file
-// in place. Throws TIniFileError ("Unable to write to <file>").
+// in place. Throws TIniFileError ("Unable to write to <file>"), also for a
+// file that cannot be read.
 void SaveMBUnitFile(const std::string& FileName, const TVelquaSettings& S);
 
 // The title a device file gets when it has none: its name without the

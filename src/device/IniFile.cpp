@@ -2,27 +2,13 @@
 
 #include <cerrno>
 
-#include "Cp1251.h"
 #include "FileBytes.h"
+#include "FileUpdate.h"
 #include "Numbers.h"
 
 namespace zq {
 
 namespace {
-
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
-std::string DecodeFileText(std::string_view Bytes) {
-    std::string_view body = Bytes;
-    if (body.substr(0, kUtf8Bom.size()) == kUtf8Bom)
-        body.remove_prefix(kUtf8Bom.size());
-    if (IsValidUtf8(body))
-        return std::string(body);
-    // A byte-order mark before text that is not UTF-8 after all (a UTF-8 file
-    // with Windows-1251 pasted into it) is dropped too, or it would come out as
-    // three letters in front of the first section's header.
-    return Cp1251ToUtf8(body);
-}
 
 bool IsSectionHeader(std::string_view Line) {
     const std::string_view t = TrimBlanks(Line);
@@ -65,13 +51,23 @@ std::string OneLine(std::string_view Value) {
 } // namespace
 
 TIniFile::TIniFile(std::string FileName) : FileName_(std::move(FileName)) {
-    std::string bytes;
-    if (const int error = ReadFileBytes(FileName_, bytes); error != 0) {
-        if (error != ENOENT)
+    const int error = ReadFileBytes(FileName_, DiskBytes_);
+    const bool missing = error == ENOENT;
+    if (error != 0) {
+        if (!missing)
             throw TIniFileError("Unable to read " + FileName_);
-        bytes.clear();
+        DiskBytes_.clear();
     }
-    Parse(bytes);
+    ReadFromDisk_ = !missing;
+    Parse(DiskBytes_);
+}
+
+TIniFile TIniFile::ForUpdate(std::string FileName) {
+    try {
+        return TIniFile(FileName);
+    } catch (const TIniFileError&) {
+        throw TIniFileError("Unable to write to " + FileName);
+    }
 }
 
 TIniFile TIniFile::FromBytes(std::string_view Bytes, std::string FileName) {
@@ -82,7 +78,9 @@ TIniFile TIniFile::FromBytes(std::string_view Bytes, std::string FileName) {
 }
 
 void TIniFile::Parse(std::string_view Bytes) {
-    const std::string text = DecodeFileText(Bytes);
+    TDecodedText decoded = DecodeText(Bytes);
+    Encoding_ = decoded.Encoding;
+    const std::string& text = decoded.Text;
     // CR LF, LF and a lone CR all end a line, so no value ever holds a line
     // break (values written are kept to one line the same way).
     std::size_t start = 0;
@@ -180,14 +178,17 @@ std::string TIniFile::Bytes() const {
         out += line;
         out += "\r\n";
     }
-    return out;
+    return EncodeText(out, Encoding_);
 }
 
 void TIniFile::UpdateFile() {
     if (!Modified_)
         return;
-    if (ReplaceFileBytes(FileName_, Bytes()) != 0)
+    std::string bytes = Bytes();
+    if (!UpdateFileContents(FileName_, bytes, ReadFromDisk_ ? &DiskBytes_ : nullptr))
         throw TIniFileError("Unable to write to " + FileName_);
+    DiskBytes_ = std::move(bytes);
+    ReadFromDisk_ = true;
     Modified_ = false;
 }
 

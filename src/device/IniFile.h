@@ -4,13 +4,14 @@
 //
 // The whole file is held in memory; writes update one key in place and keep
 // every other line (comments, unknown keys and sections, their order) as it
-// was. UpdateFile() writes the file through a temporary file renamed over the
-// old one, so a failed or interrupted write never leaves half a file.
+// was. UpdateFile() replaces the file through a temporary file renamed over
+// the old one where that keeps the file as its owner had it, else rewrites it
+// in place (FileUpdate.h).
 //
-// Reading accepts LF, CR LF or CR line ends and UTF-8 with or without a byte
-// order mark; text that is not valid UTF-8 is taken as Windows-1251, the code
-// page of files written by the original Windows program. Writing produces
-// UTF-8 with CR LF line ends.
+// Reading accepts LF, CR LF or CR line ends, UTF-8 with or without a byte
+// order mark, Windows-1251 (line by line, TextEncoding.h) and UTF-16 with a
+// byte-order mark. Writing produces CR LF line ends in UTF-16 for a UTF-16
+// file, with its byte order and mark, else UTF-8 (with the mark the file had).
 
 #include <cstdint>
 #include <list>
@@ -19,6 +20,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "TextEncoding.h"
 
 namespace zq {
 
@@ -33,6 +36,10 @@ public:
     // Reads FileName. Throws TIniFileError when the file exists but cannot be
     // read.
     explicit TIniFile(std::string FileName);
+    // The same, for a file about to be written: a file that exists but cannot
+    // be read (a directory, no read permission) cannot be updated either, and
+    // throws "Unable to write to <file>".
+    [[nodiscard]] static TIniFile ForUpdate(std::string FileName);
     // The key index points into the line list, so a copy would point into the
     // wrong list; moving keeps the list nodes and so the index.
     TIniFile(const TIniFile&) = delete;
@@ -56,8 +63,8 @@ public:
     void WriteInteger(std::string_view Section, std::string_view Key, std::int64_t Value);
 
     // Writes the file when anything was written since it was read. Throws
-    // TIniFileError ("Unable to write to <file>") and leaves the old file as
-    // it was on any failure.
+    // TIniFileError ("Unable to write to <file>"); the old file is left as it
+    // was (FileUpdate.h).
     void UpdateFile();
 
     // The file as UpdateFile() would write it.
@@ -78,6 +85,9 @@ private:
     TSection& SectionForWrite(std::string_view Section);
 
     std::string FileName_;
+    TTextEncoding Encoding_ = TTextEncoding::Utf8;
+    bool ReadFromDisk_ = false;
+    std::string DiskBytes_; // as read, to put back after a failed write in place
     TLines Lines_;
     std::vector<TSection> Sections_;
     std::unordered_map<std::string, std::size_t> SectionIndex_; // upper-case name

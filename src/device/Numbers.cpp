@@ -33,6 +33,21 @@ std::int64_t IntInRangeDef(std::string_view Text, std::int64_t Lo, std::int64_t 
     return *v;
 }
 
+std::optional<std::int32_t> ParseCanonical(std::string_view Text) {
+    const auto v = ParseInteger(Text);
+    if (!v || !IsCanonical(Text, *v))
+        return std::nullopt;
+    return v;
+}
+
+std::int64_t CanonicalInRangeDef(std::string_view Text, std::int64_t Lo, std::int64_t Hi,
+                                 std::int64_t Default) {
+    const auto v = ParseCanonical(Text);
+    if (!v || *v < Lo || *v > Hi)
+        return Default;
+    return *v;
+}
+
 bool IsCanonical(std::string_view Text, std::int64_t Value) {
     return Text == std::to_string(Value);
 }

@@ -22,6 +22,13 @@ namespace zq {
 [[nodiscard]] std::int64_t IntInRangeDef(std::string_view Text, std::int64_t Lo, std::int64_t Hi,
                                          std::int64_t Default);
 
+// A number read from a file counts only in canonical form: "5" and "-5", not
+// "+5", "05" or "-0". Nothing for any other text.
+[[nodiscard]] std::optional<std::int32_t> ParseCanonical(std::string_view Text);
+// The canonical number, when it lies in Lo..Hi, else Default.
+[[nodiscard]] std::int64_t CanonicalInRangeDef(std::string_view Text, std::int64_t Lo, std::int64_t Hi,
+                                               std::int64_t Default);
+
 // True when Text is exactly the decimal rendering of Value.
 [[nodiscard]] bool IsCanonical(std::string_view Text, std::int64_t Value);
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "DeviceFile.h"
@@ -48,12 +49,12 @@ std::string ColWidthKey(std::size_t N) {
 
 std::int32_t ReadAnyInteger(const TIniFile& Ini, std::string_view Section, std::string_view Key,
                             std::int32_t Default) {
-    return ParseInteger(Ini.ReadString(Section, Key, "")).value_or(Default);
+    return ParseCanonical(Ini.ReadString(Section, Key, "")).value_or(Default);
 }
 
 std::int64_t ReadRange(const TIniFile& Ini, std::string_view Section, std::string_view Key, std::int64_t Lo,
                        std::int64_t Hi, std::int64_t Default) {
-    return IntInRangeDef(Ini.ReadString(Section, Key, ""), Lo, Hi, Default);
+    return CanonicalInRangeDef(Ini.ReadString(Section, Key, ""), Lo, Hi, Default);
 }
 
 bool ReadFlag(const TIniFile& Ini, std::string_view Section, std::string_view Key, bool Default) {
@@ -67,6 +68,8 @@ bool ReadFlag(const TIniFile& Ini, std::string_view Section, std::string_view Ke
 std::int32_t ReadMs(const TIniFile& Ini, std::string_view Section, std::string_view Key,
                     std::int32_t Default) {
     std::string v = Ini.ReadString(Section, Key, "");
+    if (!ParseCanonical(v))
+        return Default;
     (void)NormalizePeriod(v, 0, Default);
     return ParseInteger(v).value_or(Default);
 }
@@ -96,6 +99,12 @@ bool IsDottedIPv4(std::string_view Text) {
         start = dot + 1;
     }
     return parts == 4;
+}
+
+// LoadSettings()'s warning until it is taken.
+std::optional<std::string>& PendingSettingsWarning() {
+    static std::optional<std::string> warning;
+    return warning;
 }
 
 void CreateDirectory(const std::string& Path) {
@@ -165,18 +174,37 @@ void ReadSettings(TVelquaSettings& S, const TIniFile& Ini) {
     ReadMBUnit(S, Ini, "", kSettingsMBUnitVersion);
 }
 
-void LoadSettings(TVelquaSettings& S, std::string_view Dir) {
-    ReadSettingsFile(S, SettingsFilePath(Dir));
+std::optional<std::string> ReadSettingsFileOrDefaults(TVelquaSettings& S, const std::string& FileName) {
+    try {
+        ReadSettingsFile(S, FileName);
+        return std::nullopt;
+    } catch (const TIniFileError& e) {
+        ReadSettings(S, TIniFile::FromBytes("", FileName));
+        return e.what();
+    }
+}
+
+std::optional<std::string> LoadSettings(TVelquaSettings& S, std::string_view Dir) {
+    auto warning = ReadSettingsFileOrDefaults(S, SettingsFilePath(Dir));
     CreateDirectory(MBUnitsPath(Dir, S));
     CreateDirectory(LogsPath(Dir, S));
+    return warning;
+}
+
+void LoadSettings(std::string_view Dir) {
+    PendingSettingsWarning() = LoadSettings(AppSettings, Dir);
 }
 
 void LoadSettings() {
-    LoadSettings(AppSettings, AppDir());
+    LoadSettings(AppDir());
+}
+
+std::optional<std::string> TakeSettingsWarning() {
+    return std::exchange(PendingSettingsWarning(), std::nullopt);
 }
 
 void SaveSettings(const TVelquaSettings& S, const std::string& FileName) {
-    TIniFile ini(FileName);
+    TIniFile ini = TIniFile::ForUpdate(FileName);
     ini.WriteString(kMBTcp, "IP", S.MBBIP);
     ini.WriteInteger(kMBTcp, "PORT", S.MBBPort);
     ini.WriteInteger(kMBTcp, "TRIES", S.MBBTries);
@@ -196,7 +224,7 @@ void SaveSettings() {
 }
 
 void SaveWindowSettings(const TVelquaSettings& S, const std::string& FileName) {
-    TIniFile ini(FileName);
+    TIniFile ini = TIniFile::ForUpdate(FileName);
     ini.WriteInteger(kMWindow, "WIDTH", S.MWWidth);
     ini.WriteInteger(kMWindow, "HEIGHT", S.MWHeight);
     ini.WriteInteger(kMWindow, "LEFT", S.MWLeft);

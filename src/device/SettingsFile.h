@@ -4,6 +4,7 @@
 // window section and the rest are written separately (the rest only by the
 // first running instance).
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,13 +30,28 @@ void ReadSettingsFile(TVelquaSettings& S, const std::string& FileName);
 // The same from a file already read.
 void ReadSettings(TVelquaSettings& S, const TIniFile& Ini);
 
-// Start-up: ReadSettingsFile of Dir's settings file, then the device-file and
-// log directories are created (an existing one is fine).
-void LoadSettings(TVelquaSettings& S, std::string_view Dir);
-void LoadSettings(); // AppSettings from AppDir()
+// As the program reads its settings file at start: like ReadSettingsFile,
+// but a file that exists and cannot be read (a directory, no permission)
+// gives every default and the text to tell the user, "Unable to read
+// <file>". Nothing when the file was read or is missing.
+[[nodiscard]] std::optional<std::string> ReadSettingsFileOrDefaults(TVelquaSettings& S,
+                                                                    const std::string& FileName);
+
+// Start-up: ReadSettingsFileOrDefaults of Dir's settings file, then the
+// device-file and log directories are created (an existing one is fine).
+// Never fails; the result is ReadSettingsFileOrDefaults's warning.
+[[nodiscard]] std::optional<std::string> LoadSettings(TVelquaSettings& S, std::string_view Dir);
+
+// AppSettings from AppDir() (from Dir). The warning, if any, waits for the
+// first window (or the command-line tool) to show it: TakeSettingsWarning()
+// hands it out once and forgets it.
+void LoadSettings();
+void LoadSettings(std::string_view Dir);
+[[nodiscard]] std::optional<std::string> TakeSettingsWarning();
 
 // Every section but MWINDOW; other keys of the file stay. Throws
-// TIniFileError ("Unable to write to <file>"), the old file left intact.
+// TIniFileError ("Unable to write to <file>"), also for a file that cannot be
+// read, the old file left intact.
 void SaveSettings(const TVelquaSettings& S, const std::string& FileName);
 void SaveSettings();
 

@@ -144,10 +144,15 @@ TEST_F(FileCommandsTest, SettingsAsJsonCreatesNothing) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
 
-TEST_F(FileCommandsTest, UnreadableSettingsFileExitsOne) {
-    const auto run = RunCommand({"settings", dir.Path()});
-    EXPECT_EQ(run.Code, 1);
-    EXPECT_NE(run.Err.find(dir.Path()), std::string::npos) << run.Err;
+TEST_F(FileCommandsTest, UnreadableSettingsFileShowsTheDefaultsAfterOneWarning) {
+    // A directory in the settings file's place: the program would start with
+    // the defaults, so that is what the command shows.
+    const auto run = RunCommand({"settings", dir.Path(), "--json"});
+    EXPECT_EQ(run.Code, 0);
+    EXPECT_EQ(run.Err, "Unable to read " + dir.Path() + "\n");
+    const auto j = nlohmann::json::parse(run.Out);
+    EXPECT_EQ(j["MBBPort"], 502);
+    EXPECT_EQ(j["MBUTitle"], "Modbus Unit");
 }
 
 } // namespace

@@ -139,6 +139,19 @@ TEST(ReadMBUnit, GroupFieldsAndPeriodFallback) {
     EXPECT_EQ(s.MBURHGroups, expected);
 }
 
+TEST(ReadMBUnit, GroupPeriodCountsOnlyInCanonicalForm) {
+    struct Case {
+        const char* Period;
+        std::int32_t Ms;
+    };
+    for (const Case c : {Case{"100", 100}, Case{"+100", 25}, Case{"0100", 25}, Case{"-0", 25}}) {
+        const auto s =
+            Read(DeviceText(std::string("RHGROUPL0=0\nRHGROUPH0=9\nRHGROUPU0=") + c.Period + "\n"));
+        ASSERT_EQ(s.MBURHGroups.size(), 1u) << c.Period;
+        EXPECT_EQ(s.MBURHGroups[0].UpdatePer, c.Ms) << c.Period;
+    }
+}
+
 TEST(ReadMBUnit, RegisterFlagsDependOnTheFileVersion) {
     const std::string lines = "RHPROPSA0=1\nRHPROPSD0=old\nRHPROPSA1=2\nRHPROPSD1=x\nRHPROPST1=4\n";
     const auto v20 = Read(DeviceText(lines, "2.0"), "2.0");
@@ -178,6 +191,11 @@ TEST(ReadMBUnit, SingleKeysFallBackToDefaults) {
         {"ID=248\nRHREADSIZEMAX=0\nRHWRITEFN=1\nRHOFFSET=70000\n", "", "Modbus Unit", 111, 125, 0, true},
         {"RHOFFSET=40001\nRHGROUPL0=0\nRHGROUPH0=30000\n", "", "Modbus Unit", 111, 125, 0, false},
         {"RHOFFSET=40001\nRHGROUPL0=0\nRHGROUPH0=20000\n", "", "Modbus Unit", 111, 125, 40001, false},
+        // Numbers count only in canonical form.
+        {"ID=+5\nRHREADSIZEMAX=+10\nRHOFFSET=+1\n", "", "Modbus Unit", 111, 125, 0, false},
+        {"ID=05\nRHREADSIZEMAX=010\nRHOFFSET=01\n", "", "Modbus Unit", 111, 125, 0, false},
+        {"ID=5\nRHREADSIZEMAX=10\nRHOFFSET=0\n", "", "Modbus Unit", 5, 10, 0, false},
+        {"RHOFFSET=-0\n", "", "Modbus Unit", 111, 125, 0, false},
     };
     for (const auto& c : cases) {
         TVelquaSettings s;

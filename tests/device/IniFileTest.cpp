@@ -53,6 +53,52 @@ TEST(IniFileRead, LineEndsAndEncodings) {
     }
 }
 
+// Text as UTF-16 bytes in the given byte order, without a byte-order mark.
+std::string Utf16(std::u16string_view Text, bool BigEndian) {
+    std::string out;
+    for (char16_t u : Text) {
+        const char hi = static_cast<char>(u >> 8);
+        const char lo = static_cast<char>(u & 0xFF);
+        out += BigEndian ? hi : lo;
+        out += BigEndian ? lo : hi;
+    }
+    return out;
+}
+
+const std::string kLE = "\xFF\xFE";
+const std::string kBE = "\xFE\xFF";
+
+TEST(IniFileRead, EachLineAndEachUtf16FileIsDecodedAsItWasWritten) {
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+        const char* Title;
+        const char* Group;
+    };
+    const Case cases[] = {
+        // Edited by this program (UTF-8) and by an older one (Windows-1251).
+        {"UTF-8 and Windows-1251 lines",
+         "[U]\r\nTITLE=Насос\r\nRHGROUPN0=\xC4\xE0\xE2\xEB\xE5\xED\xE8\xE5\r\n", "Насос", "Давление"},
+        {"Windows-1251 and UTF-8 lines", "[U]\nTITLE=\xCD\xE0\xF1\xEE\xF1\nRHGROUPN0=Давление\n", "Насос",
+         "Давление"},
+        {"BOM, then a Windows-1251 line between UTF-8 lines",
+         "\xEF\xBB\xBF[U]\rTITLE=Насос\rRHGROUPN0=\xC4\xE0\xE2\xEB\xE5\xED\xE8\xE5\r", "Насос", "Давление"},
+        {"UTF-16 little-endian", kLE + Utf16(u"[U]\r\nTITLE=Насос №1\r\nRHGROUPN0=Давление\r\n", false),
+         "Насос №1", "Давление"},
+        {"UTF-16 big-endian", kBE + Utf16(u"[u]\nTitle=Насос\nRHGROUPN0=\U0001F600\n", true), "Насос",
+         "\U0001F600"},
+        {"UTF-16 with a lone surrogate and half a character at the end",
+         kLE + Utf16(u"[U]\r\nTITLE=a\xD800" u"b\r\nRHGROUPN0=\xDC00\r\n", false) + "x", "a\uFFFDb", "\uFFFD"},
+        {"UTF-16 without lines", kLE, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto ini = TIniFile::FromBytes(c.Bytes);
+        EXPECT_EQ(ini.ReadString("U", "TITLE", ""), c.Title);
+        EXPECT_EQ(ini.ReadString("U", "RHGROUPN0", ""), c.Group);
+    }
+}
+
 TEST(IniFileRead, FirstOfRepeatedSectionsAndKeysWins) {
     const auto ini = TIniFile::FromBytes("[A]\nK=1\nK=2\n[a]\nK=3\nL=4\n");
     EXPECT_EQ(ini.ReadString("A", "K", ""), "1");
@@ -101,6 +147,33 @@ TEST_F(IniFileWrite, Windows1251FileIsRewrittenAsUtf8) {
     ini.WriteString("U", "ID", "1");
     ini.UpdateFile();
     EXPECT_EQ(ReadBytes(file), "[U]\r\nTITLE=Ж\r\nID=1\r\n");
+}
+
+TEST_F(IniFileWrite, FileIsSavedInTheEncodingItCameIn) {
+    struct Case {
+        const char* Name;
+        std::string Before;
+        std::string After; // once ID=1 is added
+    };
+    const Case cases[] = {
+        {"UTF-16 little-endian", kLE + Utf16(u"[U]\r\nTITLE=Насос \U0001F600\r\n", false),
+         kLE + Utf16(u"[U]\r\nTITLE=Насос \U0001F600\r\nID=1\r\n", false)},
+        {"UTF-16 big-endian", kBE + Utf16(u"[U]\nTITLE=Насос\n", true),
+         kBE + Utf16(u"[U]\r\nTITLE=Насос\r\nID=1\r\n", true)},
+        {"UTF-8 with a BOM", "\xEF\xBB\xBF[U]\nTITLE=Насос\n", "\xEF\xBB\xBF[U]\r\nTITLE=Насос\r\nID=1\r\n"},
+        {"UTF-8 and Windows-1251 lines", "[U]\nTITLE=Насос\nNOTE=\xC6\n",
+         "[U]\r\nTITLE=Насос\r\nNOTE=Ж\r\nID=1\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteBytes(file, c.Before);
+        TIniFile ini(file);
+        ini.WriteString("U", "ID", "1");
+        ini.UpdateFile();
+        EXPECT_EQ(ReadBytes(file), c.After);
+        EXPECT_EQ(TIniFile(file).ReadString("U", "TITLE", ""),
+                  TIniFile::FromBytes(c.Before).ReadString("U", "TITLE", ""));
+    }
 }
 
 TEST_F(IniFileWrite, ValueStaysOnOneLine) {
@@ -163,8 +236,7 @@ TEST_F(IniFileWrite, FailedWriteRaisesAndLeavesOldFile) {
 }
 
 TEST_F(IniFileWrite, WriteProtectedFileIsNotReplaced) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may write any file";
+    // Refused even where the user (root) could override the permission.
     WriteBytes(file, "[S]\r\nK=old\r\n");
     std::filesystem::permissions(file, std::filesystem::perms::owner_read);
     TIniFile ini(file);

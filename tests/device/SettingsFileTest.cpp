@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "AsUser.h"
+#include "DeviceFile.h"
 #include "IniFile.h"
 #include "RegisterLists.h"
 #include "TempDir.h"
@@ -33,12 +39,84 @@ protected:
 TEST_F(SettingsFileTest, NoFileGivesDefaultsAndCreatesTheDirectories) {
     TVelquaSettings s;
     s.MBBPort = 1;
-    LoadSettings(s, dir.Path());
+    EXPECT_EQ(LoadSettings(s, dir.Path()), std::nullopt);
     EXPECT_EQ(s, DefaultSettings);
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("Devices")));
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("Logs")));
     EXPECT_FALSE(std::filesystem::exists(file));
-    LoadSettings(s, dir.Path()); // existing directories are fine
+    EXPECT_EQ(LoadSettings(s, dir.Path()), std::nullopt); // existing directories are fine
+}
+
+TEST(SettingsStart, NeverStopsOnTheSettingsFile) {
+    struct Case {
+        const char* Name;
+        std::function<void(const std::string& File)> Make;
+        bool AsUser; // read by an unprivileged user (root reads any file)
+        bool Warned;
+        int Port;
+    };
+    const Case cases[] = {
+        {"no file", [](auto&) {}, false, false, 502},
+        {"a readable file", [](auto& f) { WriteBytes(f, "[MBTCP]\nPORT=1502\n"); }, true, false, 1502},
+        {"a directory in its place", [](auto& f) { std::filesystem::create_directory(f); }, false, true, 502},
+        {"a file the user may not read",
+         [](auto& f) {
+             WriteBytes(f, "[MBTCP]\nPORT=1502\n");
+             ::chmod(f.c_str(), 0600);
+         },
+         true, true, 502},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.AsUser && !test::CanActAsAnotherUser())
+            continue;
+        test::TTempDir dir("/tmp");
+        ::chmod(dir.Path().c_str(), 0777);
+        const std::string file = SettingsFilePath(dir.Path());
+        c.Make(file);
+        // The port read, whether anything else differs from the defaults, and
+        // the warning, if any.
+        auto load = [&] {
+            TVelquaSettings s;
+            s.MBBPort = 1;
+            s.MBURHGroups = {TMBURHGroup{1, 2, 25, true, "stale"}};
+            const auto warning = LoadSettings(s, dir.Path());
+            const bool defaultsButPort = [&] {
+                TVelquaSettings d = s;
+                d.MBBPort = DefaultSettings.MBBPort;
+                return d == DefaultSettings;
+            }();
+            return std::to_string(s.MBBPort) + (defaultsButPort ? "" : " other fields changed") +
+                   (warning ? "\n" + *warning : "");
+        };
+        const std::string got = c.AsUser ? test::RunAsUser(load).Output : load();
+        EXPECT_EQ(got, std::to_string(c.Port) + (c.Warned ? "\nUnable to read " + file : ""));
+        EXPECT_TRUE(std::filesystem::is_directory(dir.File("Devices")));
+        EXPECT_TRUE(std::filesystem::is_directory(dir.File("Logs")));
+    }
+}
+
+TEST(SettingsStart, WarningIsHandedOutOnceAndALaterSaveReportsItsOwnError) {
+    test::TTempDir dir;
+    const std::string file = SettingsFilePath(dir.Path());
+    std::filesystem::create_directory(file);
+    AppSettings.MBBPort = 1;
+    LoadSettings(dir.Path());
+    EXPECT_EQ(AppSettings, DefaultSettings);
+    EXPECT_EQ(TakeSettingsWarning(), "Unable to read " + file);
+    EXPECT_EQ(TakeSettingsWarning(), std::nullopt);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("Logs")));
+    try {
+        SaveSettings(AppSettings, file);
+        ADD_FAILURE() << "no error";
+    } catch (const TIniFileError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + file);
+    }
+
+    std::filesystem::remove(file);
+    LoadSettings(dir.Path());
+    EXPECT_EQ(TakeSettingsWarning(), std::nullopt);
+    AppSettings = DefaultSettings;
 }
 
 TEST_F(SettingsFileTest, ReadRulesFallBackToDefaults) {
@@ -113,7 +191,7 @@ TEST_F(SettingsFileTest, AddressFormsAreKeptOrReplaced) {
 TEST_F(SettingsFileTest, EmptyDeviceDirectoryNameMeansTheProgramDirectory) {
     WriteBytes(file, "[FILES]\nMBUNITSDIR=\nLOGSDIR=My Logs\n");
     TVelquaSettings s;
-    LoadSettings(s, dir.Path());
+    EXPECT_EQ(LoadSettings(s, dir.Path()), std::nullopt);
     EXPECT_EQ(MBUnitsPath(dir.Path(), s), dir.Path() + "/");
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("My Logs")));
 }
@@ -172,6 +250,112 @@ TEST_F(SettingsFileTest, FailedSaveRaisesWithTheFileName) {
     } catch (const TIniFileError& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to write to " + missing);
     }
+}
+
+TEST(SettingsSave, EveryFailedSaveReportsTheWriteError) {
+    using Save = std::function<void(const std::string&)>;
+    struct Saver {
+        const char* Name;
+        Save Run;
+    };
+    const Saver savers[] = {
+        {"settings", [](auto& f) { SaveSettings(DefaultSettings, f); }},
+        {"window", [](auto& f) { SaveWindowSettings(DefaultSettings, f); }},
+        {"device file", [](auto& f) { SaveMBUnitFile(f, DefaultSettings); }},
+    };
+    struct Target {
+        const char* Name;
+        const char* Path; // in the test's directory
+        std::function<void(const std::string& File)> Make;
+        bool AsUser;
+    };
+    const std::string old = "[MBTCP]\r\nPORT=1502\r\n";
+    const Target targets[] = {
+        {"a directory", "Velqua.ini", [](auto& f) { std::filesystem::create_directory(f); }, false},
+        {"a file in a missing directory", "gone/Velqua.ini", [](auto&) {}, false},
+        {"a read-only file", "Velqua.ini",
+         [&](auto& f) {
+             WriteBytes(f, old);
+             ::chmod(f.c_str(), 0444);
+         },
+         false},
+        {"a file the user may not read", "Velqua.ini",
+         [&](auto& f) {
+             WriteBytes(f, old);
+             ::chmod(f.c_str(), 0622);
+         },
+         true},
+    };
+    for (const auto& t : targets) {
+        if (t.AsUser && !test::CanActAsAnotherUser())
+            continue;
+        for (const auto& saver : savers) {
+            SCOPED_TRACE(std::string(saver.Name) + " into " + t.Name);
+            test::TTempDir dir("/tmp");
+            ::chmod(dir.Path().c_str(), 0777);
+            const std::string target = dir.File(t.Path);
+            t.Make(target);
+            auto save = [&]() -> std::string {
+                try {
+                    saver.Run(target);
+                    return "saved";
+                } catch (const TIniFileError& e) {
+                    return e.what();
+                }
+            };
+            EXPECT_EQ(t.AsUser ? test::RunAsUser(save).Output : save(), "Unable to write to " + target);
+            if (std::filesystem::is_regular_file(target)) {
+                EXPECT_EQ(ReadBytes(target), old);
+            }
+        }
+    }
+}
+
+TEST_F(SettingsFileTest, NumbersCountOnlyInCanonicalForm) {
+    struct Case {
+        const char* Lines;
+        std::function<std::int64_t(const TVelquaSettings&)> Field;
+        std::int64_t Expect;
+    };
+    auto port = [](const TVelquaSettings& s) { return s.MBBPort; };
+    auto tries = [](const TVelquaSettings& s) { return s.MBBTries; };
+    auto language = [](const TVelquaSettings& s) { return s.Language; };
+    auto left = [](const TVelquaSettings& s) { return s.MWLeft; };
+    auto state = [](const TVelquaSettings& s) { return s.MWState; };
+    auto column2 = [](const TVelquaSettings& s) { return s.MWColWidth[1]; };
+    auto period = [](const TVelquaSettings& s) { return s.MBTUpdatePer; };
+    auto timeout = [](const TVelquaSettings& s) { return s.MBTOut; };
+    auto id = [](const TVelquaSettings& s) { return s.MBUID; };
+    auto sizeMax = [](const TVelquaSettings& s) { return s.MBURHReadSizeMax; };
+    const Case cases[] = {
+        {"[MBTCP]\nPORT=1502", port, 1502},
+        {"[MBTCP]\nPORT=+1502", port, 502},
+        {"[MBTCP]\nPORT=01502", port, 502},
+        {"[MBTCP]\nTRIES=0", tries, 0},
+        {"[MBTCP]\nTRIES=00", tries, 3},
+        {"[MBTCP]\nTRIES=+1", tries, 3},
+        {"[VIEW]\nLANGUAGE=0570", language, 45},
+        {"[VIEW]\nLANGUAGE=+570", language, 45},
+        {"[MWINDOW]\nLEFT=-5", left, -5},
+        {"[MWINDOW]\nLEFT=-05", left, kMWNotSet},
+        {"[MWINDOW]\nLEFT=-0", left, kMWNotSet},
+        {"[MWINDOW]\nLEFT=+10", left, kMWNotSet},
+        {"[MWINDOW]\nSTATE=03", state, kMWNotSet},
+        {"[MWINDOW]\nCOLWIDTH2=0300", column2, 250},
+        {"[MWINDOW]\nCOLWIDTH2=300", column2, 300},
+        {"[MBTCPEXCHANGE]\nUPDATEPERIOD=+250", period, 100},
+        {"[MBTCPEXCHANGE]\nUPDATEPERIOD=0250", period, 100},
+        {"[MBTCPEXCHANGE]\nUPDATEPERIOD=010", period, 100},
+        {"[MBTCPEXCHANGE]\nTIMEOUT=-0", timeout, 3000},
+        {"[MBTCPEXCHANGE]\nTIMEOUT=05000", timeout, 3000},
+        {"[MBTCPEXCHANGE]\nTIMEOUT=5000", timeout, 5000},
+        {"[MBUNIT]\nID=+5", id, 111},
+        {"[MBUNIT]\nID=05", id, 111},
+        {"[MBUNIT]\nRHREADSIZEMAX=010", sizeMax, 125},
+        {"[MBUNIT]\nRHREADSIZEMAX=10", sizeMax, 10},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.Field(ReadWith(c.Lines)), c.Expect) << c.Lines;
 }
 
 TEST(AppDir, IsTheDirectoryOfThisProgram) {

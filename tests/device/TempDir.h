@@ -14,9 +14,10 @@ namespace zq::test {
 
 class TTempDir {
 public:
-    TTempDir() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/zq_device_XXXXXX";
+    TTempDir() : TTempDir(DefaultBase()) {}
+    // Under Base, for a directory that another user must reach too ("/tmp").
+    explicit TTempDir(const std::string& Base) {
+        std::string pattern = Base + "/zq_device_XXXXXX";
         if (!::mkdtemp(pattern.data()))
             throw std::runtime_error("mkdtemp failed");
         Path_ = pattern;
@@ -32,6 +33,10 @@ public:
     [[nodiscard]] std::string File(std::string_view Name) const { return Path_ + "/" + std::string(Name); }
 
 private:
+    static std::string DefaultBase() {
+        const char* base = std::getenv("TMPDIR");
+        return base && *base ? base : "/tmp";
+    }
     std::string Path_;
 };
 

@@ -178,12 +178,10 @@ int RunDeviceCommand(const TDeviceCommand& Command, std::ostream& Out, std::ostr
 int RunSettingsCommand(const TSettingsCommand& Command, std::ostream& Out, std::ostream& Err) {
     const std::string file = Command.File.empty() ? SettingsFilePath(AppDir()) : Command.File;
     TVelquaSettings s;
-    try {
-        ReadSettingsFile(s, file);
-    } catch (const TIniFileError& e) {
-        Err << e.what() << '\n';
-        return 1;
-    }
+    // As at the program's start: a file that cannot be read gives the
+    // defaults, and the user hears of it once.
+    if (const auto warning = ReadSettingsFileOrDefaults(s, file))
+        Err << *warning << '\n';
     const json j = SettingsJson(s);
     if (Command.Json)
         PrintJson(Out, j);

@@ -25,8 +25,9 @@ struct TSettingsCommand {
     bool Json = false;
 };
 
-// Both return the exit code: 0, or 1 when the file cannot be read or (device)
-// is no device description.
+// Both return the exit code: 0, or 1 when the device file cannot be read or
+// is no device description. A settings file that cannot be read shows the
+// defaults, as the program starts with them, after a line on Err.
 int RunDeviceCommand(const TDeviceCommand& Command, std::ostream& Out, std::ostream& Err);
 int RunSettingsCommand(const TSettingsCommand& Command, std::ostream& Out, std::ostream& Err);
 

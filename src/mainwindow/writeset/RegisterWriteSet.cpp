@@ -2,10 +2,12 @@
 
 #include "Cp1251.h"
 #include "FileBytes.h"
+#include "FileUpdate.h"
 #include "Numbers.h"
 #include "WriteSetFile.h"
 #include "i18n/LocApplication.h"
 
+#include <cerrno>
 #include <utility>
 
 namespace zq {
@@ -202,8 +204,9 @@ void TRegisterWriteSet::ShowError(const std::string& Text) {
 bool TRegisterWriteSet::SaveWriteSet(const std::string& FileName) {
     const TMBUConnection* engine = FEngine();
     const std::string text = engine != nullptr ? WriteSetFileText(*engine) : std::string();
-    if (const int error = ReplaceFileBytes(FileName, text); error != 0) {
-        ShowError(WriteSetSaveError(FileName, error));
+    errno = 0;
+    if (!UpdateFileContents(FileName, text, nullptr)) {
+        ShowError(WriteSetSaveError(FileName, errno != 0 ? errno : EIO));
         return false;
     }
     return true;

@@ -139,6 +139,8 @@ TEST_F(WriteSetFile_, FailedSaveKeepsTheOldFileAndNamesIt) {
     const std::string missing = dir.File("no/such.rws");
     EXPECT_FALSE(set.SaveWriteSet(missing));
     EXPECT_THAT(prompt.Boxes.back(), HasSubstr("\"" + missing + "\". No such file or directory"));
+    EXPECT_FALSE(set.SaveWriteSet(dir.Path()));
+    EXPECT_EQ(prompt.Boxes.back(), "error ERROR: Cannot create file \"" + dir.Path() + "\". Is a directory");
 }
 
 TEST_F(WriteSetFile_, TwoGroupsSavedAreRestoredAfterAReconnect) {
