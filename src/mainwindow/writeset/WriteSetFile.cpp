@@ -8,25 +8,18 @@ namespace zq {
 
 namespace {
 
-// The integer of a text, clamped far outside 0..65535 so that any number of
-// digits still reads as an integer; nothing for a text that is no integer.
+// The integer of a text between blanks; one too long for 32 bits still is an
+// integer, only far outside 0..65535.
 std::optional<std::int64_t> FileInteger(std::string_view Text) {
-    std::string_view digits = TrimBlanks(Text);
-    bool negative = false;
-    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
-        negative = digits.front() == '-';
-        digits.remove_prefix(1);
-    }
-    if (digits.empty())
+    const std::string_view text = TrimBlanks(Text);
+    if (const auto value = ParseInteger(text))
+        return *value;
+    const bool signed_ = !text.empty() && (text.front() == '-' || text.front() == '+');
+    const std::string_view digits = text.substr(signed_ ? 1 : 0);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
         return std::nullopt;
-    constexpr std::int64_t kClamp = 1'000'000;
-    std::int64_t value = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = std::min(value * 10 + (c - '0'), kClamp);
-    }
-    return negative ? -value : value;
+    constexpr std::int64_t kFar = std::int64_t{1} << 40;
+    return text.front() == '-' ? -kFar : kFar;
 }
 
 } // namespace

@@ -6,9 +6,6 @@
 
 #include <gmock/gmock.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -109,8 +106,7 @@ TEST_F(WriteSetFile_, SavesRawValuesWindowByWindowInAscendingOrder) {
 
 TEST_F(WriteSetFile_, FailedSaveKeepsTheOldFileAndNamesIt) {
     WriteBytes(file, "1;1\r\n");
-    // Enough entries to pass a file size limit, which fails the write as a
-    // full disk would, even for root. Each test runs in its own process.
+    // Enough entries to pass a file size limit.
     engine.Release();
     engine = engine::TMBUConnection::Create({timers}, 1, 0, 125);
     engine->AddWindow(1000, 300, "Big", 0.001);
@@ -118,14 +114,11 @@ TEST_F(WriteSetFile_, FailedSaveKeepsTheOldFileAndNamesIt) {
         engine->Windows(0)->SetWriteValue(reg, 65535);
         engine->Windows(0)->SetState(reg, engine::stMarkedForWriting);
     }
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const rlimit saved = limit;
-    limit.rlim_cur = 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const bool written = set.SaveWriteSet(file);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
+    bool written = true;
+    {
+        const FileSizeLimit limit(1024);
+        written = set.SaveWriteSet(file);
+    }
 
     EXPECT_FALSE(written);
     EXPECT_EQ(ReadBytes(file), "1;1\r\n");
