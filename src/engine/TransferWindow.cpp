@@ -239,6 +239,15 @@ void TMBUTransferWindow::MarkRequested(std::uint16_t reg, TDateTime now) {
     UpdateDue(*index);
 }
 
+void TMBUTransferWindow::ForgetRead(std::uint16_t reg) {
+    const auto index = IndexOf(reg);
+    if (!index)
+        return;
+    F.ReadTime[*index] = 0;
+    F.RequestTime[*index] = 0;
+    UpdateDue(*index);
+}
+
 void TMBUTransferWindow::ClearWriteMark(std::uint16_t reg) {
     const auto index = IndexOf(reg);
     if (!index || !MarkedAt(*index))

@@ -102,10 +102,14 @@ public:
     [[nodiscard]] TDateTime NextDue(std::uint16_t reg) const;
     void StoreValue(std::uint16_t reg, std::uint16_t value, TDateTime now);
     void MarkRequested(std::uint16_t reg, TDateTime now);
+    // Read and request times back to 0: the register is due at once, as one
+    // never read (so a value just written is read back from the device).
+    void ForgetRead(std::uint16_t reg);
     void ClearWriteMark(std::uint16_t reg);
 
     // NextDue of every register in order, kept up to date by StoreValue,
-    // MarkRequested and SetUpdatePeriod: the engine scans it once per cycle.
+    // MarkRequested, ForgetRead and SetUpdatePeriod: the engine scans it once
+    // per cycle.
     [[nodiscard]] const std::vector<TDateTime>& DueTimes() const { return FDue; }
     // By position in the window, for the engine; no range check.
     [[nodiscard]] TDateTime NextDueAt(std::uint32_t index) const { return FDue[index]; }

@@ -223,6 +223,23 @@ TEST(TransferWindow, NextDueIsTheLaterOfReadPlusPeriodAndRequest) {
     EXPECT_EQ(window.NextDue(0), 11.5);
 }
 
+TEST(TransferWindow, ForgetReadMakesTheRegisterDueAtOnce) {
+    TMBRegPropertiesList props;
+    TMBUTransferWindow window(0, 10, 2, props);
+    window.SetUpdatePeriod(MsToDateTime(1000));
+    window.StoreValue(10, 5, 46000.5);
+    window.MarkRequested(10, 46000.6);
+    window.StoreValue(11, 6, 46000.5);
+    window.ForgetRead(10);
+    window.ForgetRead(12); // outside: nothing
+    EXPECT_EQ(window.ReadTime(10), 0);
+    EXPECT_EQ(window.RequestTime(10), 0);
+    EXPECT_EQ(window.NextDue(10), MsToDateTime(1000));
+    EXPECT_EQ(window.DueTimes()[0], MsToDateTime(1000));
+    EXPECT_EQ(window.CurrentValue(10), 5); // the value stays
+    EXPECT_EQ(window.NextDue(11), 46000.5 + MsToDateTime(1000));
+}
+
 TEST(TransferWindow, TitleIsTrimmed) {
     TMBRegPropertiesList props;
     TMBUTransferWindow window(0, 0, 1, props);
