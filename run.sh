@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds and starts the program on its built-in demo: the device simulator
 # plays a converter with the demo device (demo/Demo.dmu) on 127.0.0.1:1502,
-# and the program starts with a settings file of its own that points there.
-# Until the program's windows exist, or when there is no display for them,
-# the command-line client reads the demo device instead. The simulator is
-# stopped when this script ends.
+# and the program starts with a settings file of its own that points there
+# and connects at once (its --connect option), so the window shows the demo
+# device polling. When there is no display for the window (or the program is
+# not built), the command-line client reads the demo device instead. The
+# simulator is stopped when this script ends.
 #
 #   ./run.sh               build, then run the demo
 #   ZQ_DEMO_PORT=15020 ./run.sh   use another port for the simulator
@@ -68,7 +69,7 @@ run_program() {
     sed -n '/^\[MBUNIT\]/,/^\[/{/^\[/!p;/^\[MBUNIT\]/p}' "$demo"
   } >"$dir/Velqua.ini"
   say "Starting the program on the demo device${sim_pid:+ (simulator on 127.0.0.1:$port)}"
-  "$dir/$(basename "$app")"
+  "$dir/$(basename "$app")" --connect
 }
 
 # Until the windows exist: the demo device's groups read with the client.

@@ -3,7 +3,11 @@
 //   *_Read125      latency per request (median and p99 as counters) and CPU per request;
 //   *_Delayed500   the server holds each reply 500 ms: CPU the client burns while waiting,
 //                  as a share of the wait (cpu_pct), and for TModBusClient the longest pause
-//                  between two OnTimeOutWait calls (wait_gap_max_ms).
+//                  between two OnTimeOutWait calls (wait_gap_max_ms) and the calls per request
+//                  (waits_per_req). TModBusClient waits in
+//                  three ways: with an OnTimeOutWait that returns at once (sliced), with one that
+//                  blocks on the client's socket until the reply or the deadline (as a window's
+//                  event loop does), and with none (as the command-line client does).
 // The CPU figures are the calling thread's own (the server runs on another thread).
 
 #include "LibModbusServer.h"
@@ -18,6 +22,8 @@
 #include <ctime>
 #include <functional>
 #include <vector>
+
+#include <poll.h>
 
 namespace {
 
@@ -54,7 +60,9 @@ void Measure(benchmark::State& state, const std::function<bool()>& request) {
     state.counters["cpu_pct"] = 100.0 * cpu / wall;
 }
 
-void ClientRead(benchmark::State& state, int delayMs) {
+enum class THook { ReturnsAtOnce, BlocksOnTheSocket, None };
+
+void ClientRead(benchmark::State& state, int delayMs, THook hook = THook::ReturnsAtOnce) {
     zq::test::TLibModbusServer server(kRegisters);
     server.SetReplyDelay(std::chrono::milliseconds(delayMs));
     zq::TModBusClient client;
@@ -68,19 +76,28 @@ void ClientRead(benchmark::State& state, int delayMs) {
     // The longest pause between two OnTimeOutWait calls: a window pumps its messages there.
     Clock::time_point lastWait{};
     double longestGapMs = 0;
-    client.OnTimeOutWait = [&](zq::TModBusClient&) {
-        const auto now = Clock::now();
-        if (lastWait != Clock::time_point{})
-            longestGapMs =
-                std::max(longestGapMs, std::chrono::duration<double, std::milli>(now - lastWait).count());
-        lastWait = now;
-    };
+    double waits = 0;
+    if (hook != THook::None)
+        client.OnTimeOutWait = [&](zq::TModBusClient& sender) {
+            ++waits;
+            const auto now = Clock::now();
+            if (lastWait != Clock::time_point{})
+                longestGapMs =
+                    std::max(longestGapMs, std::chrono::duration<double, std::milli>(now - lastWait).count());
+            if (hook == THook::BlocksOnTheSocket) {
+                pollfd entry{sender.SocketHandle(), POLLIN, 0};
+                poll(&entry, 1, static_cast<int>(sender.RemainingWait().count()));
+            }
+            lastWait = Clock::now();
+        };
     std::vector<std::uint16_t> values(kRegisters);
     Measure(state, [&] {
         lastWait = {};
         return client.ReadHoldingRegisters(0, kRegisters, values);
     });
     state.counters["wait_gap_max_ms"] = longestGapMs;
+    state.counters["waits_per_req"] =
+        waits / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
 void LibmodbusRead(benchmark::State& state, int delayMs) {
@@ -110,6 +127,12 @@ void BM_Libmodbus_Read125(benchmark::State& state) {
 void BM_TModBusClient_Delayed500(benchmark::State& state) {
     ClientRead(state, 500);
 }
+void BM_TModBusClient_Delayed500_BlockingHook(benchmark::State& state) {
+    ClientRead(state, 500, THook::BlocksOnTheSocket);
+}
+void BM_TModBusClient_Delayed500_NoHook(benchmark::State& state) {
+    ClientRead(state, 500, THook::None);
+}
 void BM_Libmodbus_Delayed500(benchmark::State& state) {
     LibmodbusRead(state, 500);
 }
@@ -117,6 +140,11 @@ void BM_Libmodbus_Delayed500(benchmark::State& state) {
 BENCHMARK(BM_TModBusClient_Read125)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_Libmodbus_Read125)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_TModBusClient_Delayed500)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTime();
+BENCHMARK(BM_TModBusClient_Delayed500_BlockingHook)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6)
+    ->UseRealTime();
+BENCHMARK(BM_TModBusClient_Delayed500_NoHook)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTime();
 BENCHMARK(BM_Libmodbus_Delayed500)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTime();
 
 } // namespace

@@ -85,6 +85,11 @@ void TMBUConnection::Release() {
         return;
     }
     F.Closing = true;
+    // The link goes at once, not when the cycle has unwound: a converter that
+    // takes one client at a time would refuse the next connect meanwhile. A
+    // request still waiting ends as a time-out, which is not announced.
+    F.Client->Destroying();
+    F.Client->Disconnect();
     if (!F.Timer) {
         F.Timer = FTimers->CreateTimer();
         FTimerTag = 0;
@@ -151,6 +156,11 @@ bool TMBUConnection::Connect(const std::string& host, int port, int connectTimeO
     } catch (...) {
         F.Operation.TransportError = false;
         ConnectFailure();
+    }
+    // Released while the connect waited: the link it may have opened is not kept.
+    if (F.Closing) {
+        client.Disconnect();
+        return false;
     }
 
     if (!F.Closing && (result || F.Operation.EndTime == 0)) {
@@ -396,10 +406,13 @@ void TMBUConnection::RecordBareFailure(bool timedOut) {
 void TMBUConnection::ConnectFailure() {
     RecordBareFailure(false);
     F.Operation.OtherError = true;
-    Fire(OnError, *this);
+    if (!F.Closing)
+        Fire(OnError, *this);
 }
 
 void TMBUConnection::ResponseError(std::uint8_t functionCode, std::uint8_t errorCode) {
+    if (F.Closing)
+        return;
     RecordFailure();
     F.Operation.FunctionCode = functionCode;
     F.Operation.ModbusError = errorCode;
@@ -407,6 +420,8 @@ void TMBUConnection::ResponseError(std::uint8_t functionCode, std::uint8_t error
 }
 
 void TMBUConnection::ResponseMismatch(std::uint8_t requestFunctionCode) {
+    if (F.Closing)
+        return;
     RecordFailure();
     F.Operation.FunctionCode = requestFunctionCode;
     F.Operation.FuncMismatch = true;
@@ -414,12 +429,16 @@ void TMBUConnection::ResponseMismatch(std::uint8_t requestFunctionCode) {
 }
 
 void TMBUConnection::TransactionMismatch() {
+    if (F.Closing)
+        return;
     RecordFailure();
     F.Operation.TIDMismatch = true;
     Fire(OnError, *this);
 }
 
 void TMBUConnection::TimeOutError() {
+    if (F.Closing)
+        return;
     RecordBareFailure(true);
     Fire(OnError, *this);
 }

@@ -1,10 +1,13 @@
 #include "ModBusClient.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
 #include <vector>
+
+#include <poll.h>
 
 namespace zq {
 
@@ -13,16 +16,38 @@ namespace {
 // Some gateways drop a connection that stays silent for long; a request that has waited this
 // long (2^20 ms, about 17.5 minutes) sends a header-only probe now and then to keep it open.
 constexpr double kProbeAfterMs = 1048576.0;
-// With ReadTimeout 0 each pass blocks on the socket this long at most: a reply still wakes the
-// loop at once, a silent device costs next to no CPU, and OnTimeOutWait comes well within 20 ms.
+// With ReadTimeout 0 a pass after an OnTimeOutWait that returned at once blocks on the socket
+// this long at most: a reply still wakes the loop at once, a silent device costs little CPU, and
+// OnTimeOutWait comes well within 20 ms.
 constexpr int kWaitSliceMs = 10;
 
+// Whole ms from now until, rounded up; a date-time value holds about a microsecond, so what is
+// within that of a whole ms counts as that ms.
 int MsUntil(TDateTime now, TDateTime until) {
-    const double ms = std::ceil(DateTimeToMs(until - now));
+    constexpr double kResolutionMs = 0.001;
+    const double ms = std::ceil(DateTimeToMs(until - now) - kResolutionMs);
     return ms <= 0 ? 0 : static_cast<int>(std::min(ms, 1e9));
 }
 
 } // namespace
+
+class TModBusClient::TWaitScope {
+public:
+    TWaitScope(TModBusClient& client, std::shared_ptr<bool> alive)
+        : Client_(client), Alive_(std::move(alive)) {
+        Client_.Waiting_ = true;
+    }
+    ~TWaitScope() {
+        if (*Alive_)
+            Client_.Waiting_ = false;
+    }
+    TWaitScope(const TWaitScope&) = delete;
+    TWaitScope& operator=(const TWaitScope&) = delete;
+
+private:
+    TModBusClient& Client_;
+    std::shared_ptr<bool> Alive_;
+};
 
 TModBusClient::TModBusClient(const IClock& clock) : Clock_(clock) {
     Port = 502;
@@ -40,6 +65,8 @@ void TModBusClient::Connect(int timeoutMs) {
             return;
     }
     TTcpClient::Connect(timeoutMs);
+    if (!*alive)
+        return;
     if (OnTimeOutWait) {
         OnTimeOutWait(*this);
         if (!*alive)
@@ -93,9 +120,68 @@ bool TModBusClient::WriteRegisters(std::uint16_t registerNumber, std::span<const
         [&] { return SendCommand(TModBusFunction::WriteMultipleRegisters, registerNumber, scratch); });
 }
 
-int TModBusClient::WaitSliceMs(TDateTime now, TDateTime deadline, TDateTime probeTime) const {
-    const int slice = ReadTimeout > 0 ? ReadTimeout : kWaitSliceMs;
-    return std::min({slice, MsUntil(now, deadline), MsUntil(now, probeTime)});
+std::chrono::milliseconds TModBusClient::RemainingWait() const {
+    if (!Waiting_)
+        return std::chrono::milliseconds(0);
+    return std::min(std::chrono::milliseconds(MsUntil(Clock_.Now(), WaitUntil_)), kLongestWait);
+}
+
+TModBusClient::TPass TModBusClient::WaitPass(int socket, short events, const std::shared_ptr<bool>& alive) {
+    int waitMs = 0;
+    if (OnTimeOutWait) {
+        using Steady = std::chrono::steady_clock;
+        const auto start = Steady::now();
+        OnTimeOutWait(*this);
+        if (!*alive)
+            return TPass::Gone;
+        if (Destroying_)
+            return TPass::Destroying;
+        if (SocketHandle() != socket)
+            return TPass::Lost;
+        // The handler's own time counts towards the slice: one that waited itself gets a look at
+        // the socket without a further wait.
+        const long long spentMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - start).count();
+        const int slice = ReadTimeout > 0 ? ReadTimeout : kWaitSliceMs;
+        waitMs = static_cast<int>(std::clamp<long long>(slice - spentMs, 0, slice));
+        waitMs = std::min(waitMs, MsUntil(Clock_.Now(), WaitUntil_));
+    } else {
+        waitMs = MsUntil(Clock_.Now(), WaitUntil_);
+    }
+    const int got = WaitForEvents(socket, events, waitMs);
+    if (got < 0)
+        throw ETcpError::FromOs(errno);
+    return got == 0 ? TPass::Quiet : TPass::Ready;
+}
+
+TTcpClient::TConnectWait TModBusClient::AwaitConnect(int socket, int timeoutMs) {
+    // A connect on loopback is often complete at once: then there is nothing to wait for.
+    if (const int got = WaitForEvents(socket, POLLOUT, 0); got != 0) {
+        if (got < 0)
+            throw ETcpError::FromOs(errno);
+        return TConnectWait::Ready;
+    }
+    const auto alive = Alive_;
+    const TWaitScope waiting(*this, alive);
+    const TDateTime start = Clock_.Now();
+    const TDateTime deadline = start + MsToDateTime(timeoutMs);
+    for (;;) {
+        const TDateTime now = Clock_.Now();
+        if (timeoutMs > 0 && now > deadline)
+            return TConnectWait::TimedOut;
+        WaitUntil_ = timeoutMs > 0 ? deadline : now + MsToDateTime(static_cast<double>(kLongestWait.count()));
+        switch (WaitPass(socket, POLLOUT, alive)) {
+        case TPass::Quiet:
+            break;
+        case TPass::Ready:
+            return TConnectWait::Ready;
+        case TPass::Destroying:
+            return TConnectWait::TimedOut;
+        case TPass::Lost:
+        case TPass::Gone:
+            return TConnectWait::Stopped;
+        }
+    }
 }
 
 TModBusClient::TOutcome TModBusClient::TimedOut(const std::shared_ptr<bool>& alive) {
@@ -110,20 +196,26 @@ std::optional<TModBusClient::TOutcome> TModBusClient::JudgeBuffered(std::uint16_
                                                                     const std::shared_ptr<bool>& alive) {
     TInputBuffer& input = InputBuffer();
     for (;;) {
-        const TFrameCutResult cut = CutFrame(input.Data());
+        const TReplyCutResult cut = CutReply(input.Data());
         switch (cut.Kind) {
         case TFrameCut::NeedMore:
             return std::nullopt;
         case TFrameCut::Garbage:
-            input.Clear();
-            return std::nullopt;
+            input.Consume(cut.Size);
+            continue;
         case TFrameCut::Frame:
             break;
         }
         const auto frame = input.Data().first(cut.Size);
         std::fill(std::copy(frame.begin(), frame.end(), reply.begin()), reply.end(), 0);
-        input.Consume(cut.Size);
         const TReplyJudgement judgement = JudgeReply({reply.data(), cut.Size}, tid, function, values);
+        if (judgement.Verdict == TReplyVerdict::TransactionMismatch ||
+            judgement.Verdict == TReplyVerdict::Dropped) {
+            input.Consume(cut.Extent);
+        } else {
+            // The request's reply is judged: nothing buffered can answer a request not yet sent.
+            input.Clear();
+        }
         switch (judgement.Verdict) {
         case TReplyVerdict::Dropped:
             break;
@@ -135,6 +227,7 @@ std::optional<TModBusClient::TOutcome> TModBusClient::JudgeBuffered(std::uint16_
             }
             break;
         case TReplyVerdict::Success:
+            RegistersReceived_ = judgement.RegistersTaken;
             return TOutcome::Success;
         case TReplyVerdict::ResponseError:
             if (OnResponseError)
@@ -152,6 +245,7 @@ TModBusClient::TOutcome TModBusClient::SendCommand(TModBusFunction function, std
                                                    std::span<std::uint16_t> values) {
     CheckForDisconnect();
     const auto alive = Alive_;
+    RegistersReceived_ = 0;
     const std::uint16_t tid = ++TransactionId_;
     const std::uint8_t functionByte = FunctionByte(function);
     const TModBusFrame request = BuildRequest(
@@ -162,22 +256,27 @@ TModBusClient::TOutcome TModBusClient::SendCommand(TModBusFunction function, std
     const TDateTime deadline = now + MsToDateTime(TimeOut);
     TDateTime probeTime = now + MsToDateTime(kProbeAfterMs);
     TModBusResponseBuffer reply{};
+    const TWaitScope waiting(*this, alive);
     for (;;) {
         if (const auto outcome = JudgeBuffered(tid, functionByte, values, reply, alive))
             return *outcome;
         if (Destroying_ || Clock_.Now() > deadline)
             return TimedOut(alive);
-        if (OnTimeOutWait) {
-            OnTimeOutWait(*this);
-            if (!*alive)
-                return TOutcome::Gone;
-            if (Destroying_)
-                return TimedOut(alive);
-        }
-        CheckForDisconnect();
-        now = Clock_.Now();
-        if (Readable(WaitSliceMs(now, deadline, probeTime)))
+        WaitUntil_ = std::min(deadline, probeTime);
+        switch (WaitPass(SocketHandle(), POLLIN, alive)) {
+        case TPass::Quiet:
+            break;
+        case TPass::Ready:
             ReadFromStack();
+            break;
+        case TPass::Lost:
+            CheckForDisconnect();
+            break;
+        case TPass::Destroying:
+            return TimedOut(alive);
+        case TPass::Gone:
+            return TOutcome::Gone;
+        }
         now = Clock_.Now();
         if (now > probeTime) {
             Write(BuildProbe(request).View());

@@ -9,6 +9,7 @@
 #include "ModbusFrame.h"
 #include "TcpClient.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,8 +43,10 @@ public:
     std::uint16_t BaseRegister = 1;
     // ms handed to the connect made by AutoConnect (-1: the system's default).
     int ConnectTimeOut = -1;
-    // ms each pass of the waiting loop may block on the socket; 0 lets the client choose a short
-    // slice so that OnTimeOutWait still comes several times per 20 ms.
+    // ms each pass of the waiting loop may block on the socket after an OnTimeOutWait call that
+    // returned at once; 0 lets the client choose a short slice so that OnTimeOutWait still comes
+    // several times per 20 ms. Time spent inside OnTimeOutWait counts towards the pass. With no
+    // OnTimeOutWait the wait blocks on the socket until the reply or the deadline, unsliced.
     int ReadTimeout = 0;
     // ms to wait for the reply to one request.
     std::uint32_t TimeOut = 15000;
@@ -54,6 +57,11 @@ public:
     void SetVersion(std::string_view) {}
 
     TModBusNotifyEvent OnTimeOutError;
+    // Fired over and over while a request waits for its reply, and while Connect waits for the
+    // connection (also once before and once after it). A handler may return at once (the client
+    // then blocks on the socket for a short slice before the next call) or block itself until
+    // SocketHandle() is ready (readable; writable while Connecting()) or RemainingWait() has
+    // passed: the client then looks at the socket without waiting further.
     TModBusNotifyEvent OnTimeOutWait;
     TModBusClientErrorEvent OnResponseError;
     TModBusClientResponseMismatchEvent OnResponseMismatch;
@@ -75,25 +83,57 @@ public:
     void Destroying() { Destroying_ = true; }
     bool IsDestroying() const { return Destroying_; }
 
+    // Registers the reply to the last request carried (function 3, success only; at most the
+    // count asked for): fewer than asked means the rest of the values are the zero fill.
+    std::size_t RegistersReceived() const { return RegistersReceived_; }
+
     // The transaction id the last request carried (0 after a connect).
     std::uint16_t LastTransactionId() const { return TransactionId_; }
 
+    // The longest time RemainingWait reports.
+    static constexpr std::chrono::milliseconds kLongestWait{1048576};
+    // Time left of the wait in progress, by the client's clock (rounded up to whole ms): while a
+    // request waits, until its reply deadline (or the keep-alive probe, when that comes first);
+    // while Connect waits, until its time-out (kLongestWait for a connect left to the system's
+    // limit). 0 when no wait is in progress, as in the OnTimeOutWait calls just before and just
+    // after a connect.
+    std::chrono::milliseconds RemainingWait() const;
+
+protected:
+    TConnectWait AwaitConnect(int socket, int timeoutMs) override;
+
 private:
     enum class TOutcome { Success, Failure, Gone };
+    // How one pass of a wait ended.
+    enum class TPass {
+        Quiet,      // nothing happened on the socket
+        Ready,      // the socket has the awaited event
+        Lost,       // OnTimeOutWait closed or replaced the socket
+        Destroying, // OnTimeOutWait announced the client's end
+        Gone,       // OnTimeOutWait freed the client: touch nothing
+    };
+    // Marks a wait in progress until it ends (unless the client is freed meanwhile).
+    class TWaitScope;
 
     template <class Request> bool WithAutoConnect(Request request);
     TOutcome SendCommand(TModBusFunction function, std::uint16_t registerNumber,
                          std::span<std::uint16_t> values);
-    // Judges the complete frames received so far; nullopt while the request still waits.
+    // Judges the complete replies received so far; nullopt while the request still waits.
     std::optional<TOutcome> JudgeBuffered(std::uint16_t tid, std::uint8_t function,
                                           std::span<std::uint16_t> values, TModBusResponseBuffer& reply,
                                           const std::shared_ptr<bool>& alive);
     TOutcome TimedOut(const std::shared_ptr<bool>& alive);
-    int WaitSliceMs(TDateTime now, TDateTime deadline, TDateTime probeTime) const;
+    // One pass of a wait for events on socket until WaitUntil_: OnTimeOutWait, then a look at the
+    // socket that blocks for what is left of the slice, or, with no OnTimeOutWait, until
+    // WaitUntil_.
+    TPass WaitPass(int socket, short events, const std::shared_ptr<bool>& alive);
 
     const IClock& Clock_;
     std::uint16_t TransactionId_ = 0;
     bool Destroying_ = false;
+    std::size_t RegistersReceived_ = 0;
+    bool Waiting_ = false;
+    TDateTime WaitUntil_ = 0;
     // Cleared by the destructor: an event handler may free the client in the middle of a
     // request, and the request must then return without touching it.
     std::shared_ptr<bool> Alive_ = std::make_shared<bool>(true);

@@ -70,6 +70,46 @@ TFrameCutResult CutFrame(std::span<const std::uint8_t> received) {
     return {TFrameCut::Frame, size};
 }
 
+std::optional<std::size_t> ReplySizeByPdu(std::span<const std::uint8_t> received) {
+    if (received.size() <= MbapOffset::FunctionCode)
+        return std::nullopt;
+    const std::uint8_t function = received[MbapOffset::FunctionCode];
+    if (function & 0x80)
+        return 9;
+    switch (function) {
+    case FunctionByte(TModBusFunction::ReadHoldingRegisters):
+        if (received.size() <= MbapOffset::Data)
+            return std::nullopt;
+        return MbapOffset::Data + 1 + received[MbapOffset::Data];
+    case FunctionByte(TModBusFunction::WriteSingleRegister):
+    case FunctionByte(TModBusFunction::WriteMultipleRegisters):
+        return 12;
+    default:
+        return 0;
+    }
+}
+
+TReplyCutResult CutReply(std::span<const std::uint8_t> received) {
+    if (received.size() < kMbapPrefixSize)
+        return {TFrameCut::NeedMore, 0, 0};
+    if (GetWordBE(&received[MbapOffset::ProtocolId]) != 0)
+        return {TFrameCut::Garbage, 1, 0};
+    const std::size_t length = GetWordBE(&received[MbapOffset::Length]);
+    const std::size_t byLength = kMbapPrefixSize + length;
+    const std::optional<std::size_t> byPdu = ReplySizeByPdu(received);
+    const bool pduTells = byPdu.value_or(0) > 0;
+    std::size_t complete = byLength;
+    if (pduTells)
+        complete = std::min(byLength, *byPdu);
+    else if (length > kMaxMbapLength)
+        return byPdu ? TReplyCutResult{TFrameCut::Garbage, 1, 0} : TReplyCutResult{TFrameCut::NeedMore, 0, 0};
+    if (received.size() < complete)
+        return {TFrameCut::NeedMore, 0, 0};
+    const std::size_t longest = std::min(std::max(byLength, byPdu.value_or(0)), kModBusBufferSize);
+    const std::size_t size = std::min(received.size(), longest);
+    return {TFrameCut::Frame, size, pduTells ? std::min(*byPdu, size) : size};
+}
+
 TReplyJudgement JudgeReply(std::span<const std::uint8_t> frame, std::uint16_t requestTid,
                            std::uint8_t requestFunction, std::span<std::uint16_t> values) {
     TReplyJudgement result;

@@ -1,11 +1,12 @@
 #pragma once
-// Modbus TCP frames: the request builder, the header-only probe, cutting replies out of the
-// received byte stream by the MBAP Length field, and judging one reply against its request.
+// Modbus TCP frames: the request builder, the header-only probe, cutting requests and replies
+// out of the received byte stream, and judging one reply against its request.
 // Pure functions over bytes; the socket side lives in TModBusClient.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace zq {
@@ -71,7 +72,33 @@ struct TFrameCutResult {
 
 // Finds the first frame in the received bytes by its MBAP Length: a frame is 6 + Length bytes.
 // A protocol identifier other than 0, or a frame longer than the 269-byte buffer, is garbage.
+// (Requests are cut this way; replies, which come from less careful peers, by CutReply.)
 TFrameCutResult CutFrame(std::span<const std::uint8_t> received);
+
+// The largest Length a Modbus frame can carry: the unit id and a PDU of 253 bytes.
+constexpr std::size_t kMaxMbapLength = 254;
+
+// The size of a reply as its PDU tells it: 9 for an exception, 9 + byte count for function 3, 12
+// for functions 6 and 16. 0 when the PDU does not tell (another function code); nullopt while
+// the bytes that would tell have not all arrived.
+std::optional<std::size_t> ReplySizeByPdu(std::span<const std::uint8_t> received);
+
+struct TReplyCutResult {
+    TFrameCut Kind = TFrameCut::NeedMore;
+    // Frame: the bytes to judge. Garbage: the bytes to skip (one: the next may start a frame).
+    std::size_t Size = 0;
+    // Frame: the bytes to pass over when the frame is not the awaited reply (another
+    // transaction's): as far as its PDU says when it tells, else Size.
+    std::size_t Extent = 0;
+};
+
+// Finds the first reply in the received bytes. Converters are sloppy: some append bytes to a
+// reply (the serial line's CRC, a stray byte), some get the Length wrong by one. So a reply is
+// complete as soon as either its MBAP Length or its PDU says so, and is judged on the bytes that
+// arrived, up to the larger of the two (at most 269). Bytes that cannot start a reply (protocol
+// id not 0, or a Length above 254 whose PDU does not tell the size either) are garbage, one byte
+// at a time.
+TReplyCutResult CutReply(std::span<const std::uint8_t> received);
 
 enum class TReplyVerdict {
     Dropped,             // under 6 bytes or not protocol 0: ignored, waiting goes on

@@ -47,8 +47,13 @@ struct TAddressList {
     }
 };
 
-// poll() that resumes after signals until the time-out (ms, < 0 for none) is spent.
-int PollFor(int socket, short events, int timeoutMs) {
+} // namespace
+
+TTcpClient::~TTcpClient() {
+    Disconnect();
+}
+
+int TTcpClient::WaitForEvents(int socket, short events, int timeoutMs) {
     using Clock = std::chrono::steady_clock;
     const auto until = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     for (;;) {
@@ -64,41 +69,49 @@ int PollFor(int socket, short events, int timeoutMs) {
     }
 }
 
-// Connects one socket to one address; returns the socket or throws.
-int ConnectTo(const addrinfo& address, int timeoutMs) {
+TTcpClient::TConnectWait TTcpClient::AwaitConnect(int socket, int timeoutMs) {
+    const int events = WaitForEvents(socket, POLLOUT, timeoutMs > 0 ? timeoutMs : -1);
+    if (events < 0)
+        throw ETcpError::FromOs(errno);
+    return events == 0 ? TConnectWait::TimedOut : TConnectWait::Ready;
+}
+
+int TTcpClient::ConnectTo(const addrinfo& address, int timeoutMs) {
     const int s =
         socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address.ai_protocol);
     if (s < 0)
         throw ETcpError::FromOs(errno);
-    auto fail = [s](const ETcpError& error) {
+    Connecting_ = s;
+    try {
+        if (connect(s, address.ai_addr, address.ai_addrlen) != 0) {
+            if (errno != EINPROGRESS)
+                throw ETcpError::FromOs(errno);
+            switch (AwaitConnect(s, timeoutMs)) {
+            case TConnectWait::Stopped:
+                // Disconnect closed the socket, or the client is gone: touch nothing.
+                return -1;
+            case TConnectWait::TimedOut:
+                throw ETcpError(TTcpErrorNumber::ConnectTimeout, "Connect timed out");
+            case TConnectWait::Ready:
+                break;
+            }
+            int error = 0;
+            socklen_t length = sizeof error;
+            if (getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+                error = errno;
+            if (error != 0)
+                throw ETcpError::FromOs(error);
+        }
+    } catch (...) {
         close(s);
-        throw error;
-    };
-    if (connect(s, address.ai_addr, address.ai_addrlen) != 0) {
-        if (errno != EINPROGRESS)
-            fail(ETcpError::FromOs(errno));
-        const int events = PollFor(s, POLLOUT, timeoutMs > 0 ? timeoutMs : -1);
-        if (events < 0)
-            fail(ETcpError::FromOs(errno));
-        if (events == 0)
-            fail(ETcpError(TTcpErrorNumber::ConnectTimeout, "Connect timed out"));
-        int error = 0;
-        socklen_t length = sizeof error;
-        if (getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
-            error = errno;
-        if (error != 0)
-            fail(ETcpError::FromOs(error));
+        Connecting_ = -1;
+        throw;
     }
+    Connecting_ = -1;
     // Requests are small and each one waits for its reply: never hold a request back.
     const int one = 1;
     setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     return s;
-}
-
-} // namespace
-
-TTcpClient::~TTcpClient() {
-    Disconnect();
 }
 
 void TTcpClient::Connect(int timeoutMs) {
@@ -117,7 +130,10 @@ void TTcpClient::Connect(int timeoutMs) {
     Input_.Clear();
     for (const addrinfo* address = addresses.Head; address; address = address->ai_next) {
         try {
-            Socket_ = ConnectTo(*address, timeoutMs);
+            const int s = ConnectTo(*address, timeoutMs);
+            if (s < 0)
+                return;
+            Socket_ = s;
             EverConnected_ = true;
             return;
         } catch (const ETcpError&) {
@@ -131,6 +147,10 @@ void TTcpClient::Disconnect() noexcept {
     if (Socket_ >= 0) {
         close(Socket_);
         Socket_ = -1;
+    }
+    if (Connecting_ >= 0) {
+        close(Connecting_);
+        Connecting_ = -1;
     }
 }
 
@@ -154,7 +174,7 @@ void TTcpClient::Write(std::span<const std::uint8_t> bytes) {
         if (sent >= 0) {
             bytes = bytes.subspan(static_cast<std::size_t>(sent));
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (PollFor(Socket_, POLLOUT, -1) < 0)
+            if (WaitForEvents(Socket_, POLLOUT, -1) < 0)
                 Fail(ETcpError::FromOs(errno));
         } else if (errno != EINTR) {
             Fail(ETcpError::FromOs(errno));
@@ -165,7 +185,7 @@ void TTcpClient::Write(std::span<const std::uint8_t> bytes) {
 bool TTcpClient::Readable(int timeoutMs) const {
     if (!Connected())
         return false;
-    return PollFor(Socket_, POLLIN, std::max(timeoutMs, 0)) > 0;
+    return WaitForEvents(Socket_, POLLIN, std::max(timeoutMs, 0)) > 0;
 }
 
 std::size_t TTcpClient::ReadFromStack() {

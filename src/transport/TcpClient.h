@@ -12,6 +12,8 @@
 #include <span>
 #include <string>
 
+struct addrinfo;
+
 namespace zq {
 
 // Bytes received and not yet consumed, in a fixed buffer (no allocation while waiting).
@@ -51,6 +53,10 @@ public:
     // Empties the input buffer.
     virtual void Connect(int timeoutMs);
     bool Connected() const { return Socket_ >= 0; }
+    // True while Connect waits for the system to complete the connection.
+    bool Connecting() const { return Connecting_ >= 0; }
+    // Closes the connection. Called while Connect waits (from a subclass's wait), it gives the
+    // connect up: Connect then returns without a connection and without an exception.
     void Disconnect() noexcept;
     // Throws unless connected: 2 once a connection has existed, 0 if none ever did.
     void CheckForDisconnect() const;
@@ -66,10 +72,33 @@ public:
     TInputBuffer& InputBuffer() { return Input_; }
     const TInputBuffer& InputBuffer() const { return Input_; }
 
+    // The descriptor a waiter can watch: the connected socket (readable when a reply or the end
+    // of the connection arrives), or, while Connect waits, the socket being connected (writable
+    // once the connect has completed or failed); -1 when there is neither. Only for watching:
+    // reading, writing and closing stay with the client.
+    int SocketHandle() const { return Socket_ >= 0 ? Socket_ : Connecting_; }
+
+protected:
+    enum class TConnectWait {
+        Ready,    // the socket is writable: the connect completed or failed
+        TimedOut, // the time-out passed first
+        Stopped,  // the connect was given up meanwhile (Disconnect, or the client was freed):
+                  // Connect returns at once without touching the client
+    };
+    // Waits for the connect started on socket, at most timeoutMs (<= 0: no limit of our own).
+    // Blocks in poll(); a subclass may do other work meanwhile.
+    virtual TConnectWait AwaitConnect(int socket, int timeoutMs);
+    // poll() on one descriptor that resumes after signals until timeoutMs (< 0: no limit) is spent.
+    // Returns the events that came (0 after the time-out), -1 with errno on a system error.
+    static int WaitForEvents(int socket, short events, int timeoutMs);
+
 private:
     [[noreturn]] void Fail(const ETcpError& error);
+    // Connects one socket to one address; returns it, or -1 when the connect was given up.
+    int ConnectTo(const addrinfo& address, int timeoutMs);
 
     int Socket_ = -1;
+    int Connecting_ = -1;
     bool EverConnected_ = false;
     TInputBuffer Input_;
 };

@@ -158,6 +158,43 @@ TEST_F(CliFailureTest, AStaleReplyIsReportedAndTheReadStillSucceeds) {
     EXPECT_EQ(run.Err, "Error (link) \"request and response transaction IDs mismatch\"\n");
 }
 
+TEST_F(CliFailureTest, AShortReadPrintsWhatCameAndExits3) {
+    struct TCase {
+        const char* Name;
+        TBytes Pdu; // the reply to a read of 4 registers from 1
+        int Code;
+        std::string Out;
+        std::string Err;
+    };
+    const TCase cases[] = {
+        {"AllFour", {3, 8, 0, 1, 0, 2, 0, 3, 0, 4}, 0, "1: 1\n2: 2\n3: 3\n4: 4\n", ""},
+        {"TwoOfFour",
+         {3, 4, 0, 1, 0, 2},
+         3,
+         "1: 1\n2: 2\n",
+         "Error (short reply) \"The reply carried 2 of 4 registers\"\n"},
+        {"OddByteCount",
+         {3, 5, 0, 1, 0, 2, 0},
+         3,
+         "1: 1\n2: 2\n",
+         "Error (short reply) \"The reply carried 2 of 4 registers\"\n"},
+        {"ByteCountPromisesMore",
+         {3, 8, 0, 1, 0, 2, 0, 3},
+         3,
+         "1: 1\n2: 2\n3: 3\n",
+         "Error (short reply) \"The reply carried 3 of 4 registers\"\n"},
+        {"NoRegisters", {3, 0}, 3, "", "Error (short reply) \"The reply carried 0 of 4 registers\"\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Server.Then([pdu = c.Pdu](const TBytes& request) { return Reply(ReplyTo(request, pdu)); });
+        const TRun run = RunCommand({"read", At(Server.Port()), "1", "4", "--timeout", "1000"});
+        EXPECT_EQ(run.Code, c.Code);
+        EXPECT_EQ(run.Out, c.Out);
+        EXPECT_EQ(run.Err, c.Err);
+    }
+}
+
 TEST_F(CliFailureTest, NetworkFailuresExit4WithTheNumberAndSystemMessage) {
     Server.Then(TFakeActions{CloseConnection()});
     TRun run = Read();

@@ -3,7 +3,10 @@
 #include "EngineFixture.h"
 #include "TcpError.h"
 
+#include <algorithm>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 namespace zq::engine::test {
@@ -106,8 +109,9 @@ TEST_F(EngineTest, ReleasedEngineOutlivesTheTicksOfItsOwnCycle) {
     timers.Step();
     EXPECT_TRUE(alive);
     EXPECT_FALSE(engine);
-    // The read was still sent, but a released engine drops its values.
-    EXPECT_TRUE(server.WaitForRequests(1));
+    // The link went with the release, so the read was never sent.
+    EXPECT_TRUE(server.WaitForNoConnection());
+    EXPECT_TRUE(server.Requests().empty());
     EXPECT_TRUE(TakeEvents().empty());
     timers.Step(3);
     EXPECT_EQ(timers.LiveTimers(), 1u);
@@ -403,6 +407,91 @@ TEST_F(EngineTest, GroupMayEndAtRegister65535) {
     EXPECT_EQ(TakeEvents(), (Events{"read? 3 65531 5", "read 65531..65535"}));
     EXPECT_EQ(engine->Windows(0)->CurrentValue(65535), 1000 + 25534);
 }
+
+// A converter that serves one client at a time refuses a reconnect while the
+// released engine's link is still open. A handler that releases the engine
+// from inside its cycle and connects a new one at once (as a reconnect does)
+// must find the old link already closed, wherever in the cycle it runs.
+enum class TReleasePoint { ReadRequest, WaitForReply, Read, Error };
+
+struct TReleaseCase {
+    const char* Name;
+    TReleasePoint Point;
+    friend void PrintTo(const TReleaseCase& c, std::ostream* out) { *out << c.Name; }
+};
+
+class ReleaseInCycleTest : public EngineTest, public ::testing::WithParamInterface<TReleaseCase> {
+protected:
+    // Releases the running engine, checks that its link is gone before the
+    // cycle has unwound, and starts the next engine on the same server.
+    void ReleaseAndReconnect() {
+        if (reconnected)
+            return;
+        reconnected = true;
+        engine.Release();
+        closedAtOnce = server.WaitForNoConnection(std::chrono::milliseconds(500));
+        Make();
+        engine->AddWindow(0, 4, "", MsToDateTime(0));
+        ConnectEngine();
+        ASSERT_TRUE(engine->SetTiming(100, 1000));
+        engine->SetPaused(false);
+    }
+
+    bool reconnected = false;
+    bool closedAtOnce = false;
+};
+
+TEST_P(ReleaseInCycleTest, ReleasedEngineClosesItsLinkBeforeItsCycleEnds) {
+    server.SetRefuseWhileOpen(true);
+    Make();
+    if (GetParam().Point == TReleasePoint::Error)
+        server.Then([](const TBytes& request) { return Reply(ExceptionReply(request, 2)); });
+    else if (GetParam().Point == TReleasePoint::WaitForReply)
+        server.Then(Silence());
+    AnswerLikeADevice();
+    engine->AddWindow(0, 4, "", MsToDateTime(0));
+    Run(100);
+
+    switch (GetParam().Point) {
+    case TReleasePoint::ReadRequest:
+        engine->OnReadRequest = [this](TMBUConnection&, std::uint8_t, std::uint16_t, std::uint16_t) {
+            ReleaseAndReconnect();
+        };
+        break;
+    case TReleasePoint::WaitForReply:
+        engine->Client().OnTimeOutWait = [this](TModBusClient&) { ReleaseAndReconnect(); };
+        break;
+    case TReleasePoint::Read:
+        engine->OnRead = [this](TMBUConnection&, std::uint16_t, std::uint16_t,
+                                std::span<const std::uint16_t>) { ReleaseAndReconnect(); };
+        break;
+    case TReleasePoint::Error:
+        engine->OnError = [this](TMBUConnection&) { ReleaseAndReconnect(); };
+        break;
+    }
+
+    for (int i = 0; i < 500 && server.Accepted() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    timers.Step(); // the old engine's cycle, which releases it
+    ASSERT_TRUE(reconnected);
+    EXPECT_TRUE(closedAtOnce);
+    events.clear();
+    timers.Step(8); // the new engine's first turns; the old one is freed meanwhile
+    EXPECT_EQ(server.Refused(), 0);
+    EXPECT_EQ(server.Accepted(), 2);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), "read? 3 0 4");
+    EXPECT_NE(std::find(events.begin(), events.end(), "read 0..3"), events.end());
+    EXPECT_EQ(std::find(events.begin(), events.end(), "error"), events.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, ReleaseInCycleTest,
+                         ::testing::Values(TReleaseCase{"InReadRequest", TReleasePoint::ReadRequest},
+                                           TReleaseCase{"WhileWaitingForTheReply",
+                                                        TReleasePoint::WaitForReply},
+                                           TReleaseCase{"InRead", TReleasePoint::Read},
+                                           TReleaseCase{"InError", TReleasePoint::Error}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace
 } // namespace zq::engine::test

@@ -1,6 +1,7 @@
 // The engine's QTimer adapter, and one end-to-end run of the engine on the
 // real event loop against the libmodbus-based server.
 #include "engine/qt/QtTimer.h"
+#include "FakeModbusServer.h"
 #include "LibModbusServer.h"
 #include "engine/Connection.h"
 
@@ -94,6 +95,43 @@ private slots:
                 QCOMPARE(window.CurrentValue(reg), static_cast<std::uint16_t>((reg - 1) * 3));
             }
         }
+        engine.Release();
+        QVERIFY(!engine);
+    }
+
+    // A converter that passes the serial line's two CRC bytes on after every reply: each poll
+    // still reads, none waits for a time-out.
+    void PollsAConverterThatPadsEveryReply() {
+        using namespace zq::test;
+        TFakeModbusServer server;
+        for (int i = 0; i < 400; ++i)
+            server.Then([](const TBytes& request) {
+                std::vector<std::uint16_t> values;
+                for (std::uint16_t k = 0; k < QuantityOf(request); ++k)
+                    values.push_back(static_cast<std::uint16_t>(AddressOf(request) + k + 100));
+                TBytes reply = ReadReply(request, values);
+                reply.insert(reply.end(), {0xC4, 0x3B});
+                return Reply(reply);
+            });
+        TQtTimerSource timers;
+        auto engine = TMBUConnection::Create({timers}, 1, 0, 125);
+        int reads = 0;
+        int errors = 0;
+        engine->OnRead = [&](TMBUConnection&, std::uint16_t, std::uint16_t, std::span<const std::uint16_t>) {
+            if (++reads == 100)
+                engine->SetPaused(true);
+        };
+        engine->OnError = [&](TMBUConnection&) { ++errors; };
+        QVERIFY(engine->Connect("127.0.0.1", server.Port(), 1000));
+        engine->AddWindow(10, 4, "", zq::MsToDateTime(10));
+        QVERIFY(engine->SetTiming(10, 500));
+        engine->SetPaused(false);
+        QTRY_VERIFY_WITH_TIMEOUT(reads >= 100 || errors > 0, 20000);
+        QCOMPARE(errors, 0);
+        QCOMPARE(reads, 100);
+        const TMBUTransferWindow& window = *engine->Windows(0);
+        for (std::uint16_t reg = 10; reg < 14; ++reg)
+            QCOMPARE(window.CurrentValue(reg), static_cast<std::uint16_t>(reg + 100));
         engine.Release();
         QVERIFY(!engine);
     }

@@ -107,6 +107,7 @@ protected:
                     "#!/bin/sh\n"
                     "here=$(dirname \"$0\")\n"
                     "echo \"program in $here\"\n"
+                    "echo \"program options: $*\"\n"
                     "cat \"$here/Velqua.ini\"\n"
                     "ls \"$here/Devices\"\n"
                     "\"" ZQ_CLI_PROGRAM "\" read \"127.0.0.1:$ZQ_DEMO_PORT\" 16 1 --unit 1\n");
@@ -153,6 +154,7 @@ TEST_F(RunScript, StartsTheProgramOnASettingsFileOfItsOwnAndStopsTheSimulatorAft
 
     ASSERT_EQ(Run(port, "QT_QPA_PLATFORM=offscreen"), 0) << output_;
     EXPECT_THAT(output_, Not(HasSubstr("program in " + (root_ / "build/src/app").string())));
+    EXPECT_THAT(output_, HasSubstr("program options: --connect\n"));
     EXPECT_THAT(output_, HasSubstr("IP=127.0.0.1"));
     EXPECT_THAT(output_, HasSubstr("PORT=" + std::to_string(port)));
     EXPECT_THAT(output_, HasSubstr("[MBUNIT]"));

@@ -22,18 +22,6 @@ namespace {
 using test::SimProcess;
 using ::testing::HasSubstr;
 
-// The port from the start-up line, 0 when the line did not come or differs.
-int ListeningPort(SimProcess& sim, const std::string& expectedRest = "") {
-    const std::string started = sim.ReadLine();
-    std::smatch match;
-    if (!std::regex_search(started, match, std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)(.*)")) ||
-        match[2].str().find(expectedRest) == std::string::npos) {
-        ADD_FAILURE() << "start-up line: " << started << sim.Stderr();
-        return 0;
-    }
-    return std::stoi(match[1]);
-}
-
 // A client that connects for each request, to port on loopback.
 void Aim(TModBusClient& client, int port) {
     client.Host = "127.0.0.1";
@@ -79,7 +67,7 @@ TEST(SimProgram, AnUnreadableDeviceFileGivesStatus1) {
 // gets its line on stdout; SIGTERM ends the program cleanly.
 TEST(SimProgram, ServesTheDemoDeviceAndLogsEachRequest) {
     SimProcess sim({"--listen", "127.0.0.1:0", "--device", ZQ_DEMO_FILE, "--seed", "5"});
-    const int port = ListeningPort(sim, ", unit any, seed 5, device \"Насос-1\"");
+    const int port = sim.ListeningPort(", unit any, seed 5, device \"Насос-1\"");
     ASSERT_NE(port, 0);
     TModBusClient client;
     Aim(client, port);
@@ -100,7 +88,7 @@ TEST(SimProgram, ServesTheDemoDeviceAndLogsEachRequest) {
 
 TEST(SimProgram, QuietKeepsOnlyTheStartLine) {
     SimProcess sim({"--listen", "127.0.0.1:0", "--quiet"});
-    const int port = ListeningPort(sim);
+    const int port = sim.ListeningPort();
     ASSERT_NE(port, 0);
     TModBusClient client;
     Aim(client, port);

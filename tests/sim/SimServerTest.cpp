@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <sstream>
@@ -82,6 +85,25 @@ protected:
         const ssize_t got = ::recv(fd, bytes.data(), bytes.size(), MSG_DONTWAIT);
         bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
         return bytes;
+    }
+
+    // Polls the server until the peer closes fd (or 2 s pass); returns all it sent.
+    Bytes ReceiveToTheEnd(int fd, bool* closed) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        Bytes all;
+        *closed = false;
+        while (std::chrono::steady_clock::now() < deadline) {
+            server_->Poll(10);
+            std::uint8_t chunk[512];
+            const ssize_t got = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (got == 0) {
+                *closed = true;
+                break;
+            }
+            if (got > 0)
+                all.insert(all.end(), chunk, chunk + got);
+        }
+        return all;
     }
 
     void TearDown() override {
@@ -248,6 +270,138 @@ TEST_F(SimServerTest, ABrokenHeaderClosesTheConnection) {
     EXPECT_TRUE(ReceiveOnce(fd).empty());
     EXPECT_THAT(log_.str(), HasSubstr("bad MBAP header"));
     EXPECT_EQ(server_->ConnectionCount(), 0u);
+}
+
+// A valid request and a broken header in one segment: the request's reply, already
+// scheduled, still goes out before the connection is closed.
+TEST_F(SimServerTest, ABrokenHeaderAfterARequestClosesOnlyOnceItsReplyIsOut) {
+    for (const int delayMs : {0, 50}) {
+        SCOPED_TRACE(delayMs);
+        Start({.delayMs = delayMs});
+        const int fd = RawConnection();
+        Bytes requestThenBroken = kReadTwoFrom10;
+        const Bytes protocolOne = {0, 8, 0, 1, 0, 6, 1, 3, 0, 0, 0, 1};
+        requestThenBroken.insert(requestThenBroken.end(), protocolOne.begin(), protocolOne.end());
+        ::send(fd, requestThenBroken.data(), requestThenBroken.size(), 0);
+        bool closed = false;
+        const Bytes received = ReceiveToTheEnd(fd, &closed);
+        ASSERT_EQ(received.size(), 13u);
+        EXPECT_EQ(received[1], 7); // the request's transaction id
+        EXPECT_TRUE(closed);
+        EXPECT_THAT(log_.str(), HasSubstr("regs 10..11 ok"));
+        EXPECT_THAT(log_.str(), HasSubstr("bad MBAP header"));
+        EXPECT_EQ(server_->ConnectionCount(), 0u);
+    }
+}
+
+// A client that sends requests and never reads its replies: the simulator stops reading from it
+// while the replies queued for it are over the cap, so it does not grow, and serves the rest once
+// the client reads again.
+TEST_F(SimServerTest, AClientThatDoesNotReadIsNotReadEither) {
+    Start({});
+    // Small socket buffers, so that the replies back up in the simulator soon.
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    rawSockets_.push_back(fd);
+    const int small = 4096;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(server_->Port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+
+    // Reads of 60 registers: 12 bytes out, 129 back.
+    const Bytes request = {0, 1, 0, 0, 0, 6, 1, 3, 0, 0, 0, 60};
+    constexpr std::size_t kReplySize = 129;
+    Bytes batch;
+    for (int i = 0; i < 512; ++i)
+        batch.insert(batch.end(), request.begin(), request.end());
+    std::size_t sent = 0;
+    std::size_t largestQueue = 0;
+    int stalledRounds = 0;
+    // Send until the simulator has stopped taking requests for a while (bounded in bytes and time).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (stalledRounds < 50 && sent < 16 * 1024 * 1024 && std::chrono::steady_clock::now() < deadline) {
+        const std::size_t offset = sent % batch.size();
+        const ssize_t got =
+            ::send(fd, batch.data() + offset, batch.size() - offset, MSG_DONTWAIT | MSG_NOSIGNAL);
+        stalledRounds = got > 0 ? 0 : stalledRounds + 1;
+        if (got > 0)
+            sent += static_cast<std::size_t>(got);
+        server_->Poll(got > 0 ? 0 : 2);
+        largestQueue = std::max(largestQueue, server_->QueuedReplyBytes());
+    }
+    EXPECT_EQ(stalledRounds, 50) << "the simulator kept reading";
+    EXPECT_LE(largestQueue, SimServer::kQueuedReplyCap + kReplySize);
+    EXPECT_GT(largestQueue, 0u);
+
+    // Reading again, the client gets a reply to every whole request it sent.
+    const std::size_t expected = sent / request.size() * kReplySize;
+    std::size_t received = 0;
+    const auto drainDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::vector<std::uint8_t> chunk(64 * 1024);
+    while (received < expected && std::chrono::steady_clock::now() < drainDeadline) {
+        server_->Poll(1);
+        const ssize_t got = ::recv(fd, chunk.data(), chunk.size(), MSG_DONTWAIT);
+        if (got > 0)
+            received += static_cast<std::size_t>(got);
+    }
+    EXPECT_EQ(received, expected);
+    EXPECT_EQ(server_->QueuedReplyBytes(), 0u);
+}
+
+// Out of file descriptors, the pending connection keeps the listening socket readable: the
+// simulator must not spin on it, and accepts again once descriptors are free.
+TEST_F(SimServerTest, RunningOutOfDescriptorsPausesAcceptingInsteadOfSpinning) {
+    Start({});
+    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    rawSockets_.push_back(client);
+
+    rlimit original{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &original), 0);
+    rlimit lowered = original;
+    lowered.rlim_cur = std::min<rlim_t>(original.rlim_cur, 1024);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    std::vector<int> fillers;
+    for (int i = 0; i < 2048; ++i) {
+        const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            break;
+        fillers.push_back(fd);
+    }
+    const auto freeDescriptors = [&] {
+        for (int fd : fillers)
+            ::close(fd);
+        fillers.clear();
+        ::setrlimit(RLIMIT_NOFILE, &original);
+    };
+    ASSERT_EQ(::open("/dev/null", O_RDONLY), -1) << "descriptors not exhausted";
+
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(server_->Port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address);
+
+    // 300 ms of polling in slices of up to 50 ms: a handful of rounds, not thousands.
+    int rounds = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < until && rounds < 10000) {
+        server_->Poll(50);
+        ++rounds;
+    }
+    const std::size_t connectionsWhileStarved = server_->ConnectionCount();
+    freeDescriptors();
+    EXPECT_LT(rounds, 100);
+    EXPECT_EQ(connectionsWhileStarved, 0u);
+    EXPECT_THAT(log_.str(), HasSubstr("cannot accept a connection"));
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (server_->ConnectionCount() == 0 && std::chrono::steady_clock::now() < deadline)
+        server_->Poll(50);
+    EXPECT_EQ(server_->ConnectionCount(), 1u);
+    EXPECT_THAT(log_.str(), HasSubstr("accepting connections again"));
 }
 
 TEST_F(SimServerTest, HeaderOnlyProbeIsIgnoredAndTheRequestBehindItServed) {

@@ -122,11 +122,18 @@ bool TFakeModbusServer::WaitForNoConnection(std::chrono::milliseconds timeout) c
     return Changed_.wait_for(lock, timeout, [&] { return !ClientOpen_; });
 }
 
-void TFakeModbusServer::OnAccepted(int) {
+void TFakeModbusServer::GreetWith(TBytes bytes) {
+    std::lock_guard lock(Mutex_);
+    Greeting_ = std::move(bytes);
+}
+
+void TFakeModbusServer::OnAccepted(int client) {
     Pending_.clear();
     std::lock_guard lock(Mutex_);
     ++Accepted_;
     ClientOpen_ = true;
+    if (!Greeting_.empty())
+        send(client, Greeting_.data(), Greeting_.size(), MSG_NOSIGNAL);
     Changed_.notify_all();
 }
 

@@ -74,6 +74,10 @@ public:
     void Then(TFakeStep step);
     void Then(TFakeActions actions);
 
+    // Bytes sent to each connection as soon as it is accepted, before any request (a converter
+    // that greets with stray bytes).
+    void GreetWith(TBytes bytes);
+
     // Requests received so far, in order.
     std::vector<TBytes> Requests() const;
     // Waits until at least count requests arrived; false after timeout.
@@ -95,6 +99,7 @@ private:
     mutable std::condition_variable Changed_;
     std::deque<TFakeStep> Steps_;
     std::vector<TBytes> Requests_;
+    TBytes Greeting_;
     TBytes Pending_; // received bytes not yet cut into a request (server thread only)
     int Accepted_ = 0;
     bool ClientOpen_ = false;

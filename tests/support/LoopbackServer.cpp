@@ -68,6 +68,31 @@ void TLoopbackServer::Loop() {
         pollfd entries[2] = {{Listener_, POLLIN, 0}, {client, POLLIN, 0}};
         if (poll(entries, client >= 0 ? 2 : 1, kPollSliceMs) <= 0)
             continue;
+        if (RefuseWhileOpen_) {
+            // The open client's end is seen before a newcomer is judged.
+            if (client >= 0 && (entries[1].revents & (POLLIN | POLLHUP | POLLERR)) && !OnReadable(client))
+                closeClient();
+            if (entries[0].revents & POLLIN) {
+                // Whatever the open client still sent, its end included, is
+                // taken before a newcomer is judged.
+                for (int round = 0; client >= 0 && round < 16; ++round) {
+                    pollfd pending{client, POLLIN, 0};
+                    if (poll(&pending, 1, 0) <= 0)
+                        break;
+                    if (!OnReadable(client))
+                        closeClient();
+                }
+                const int accepted = accept4(Listener_, nullptr, nullptr, SOCK_CLOEXEC);
+                if (accepted >= 0 && client >= 0) {
+                    close(accepted);
+                    ++Refused_;
+                } else if (accepted >= 0) {
+                    client = accepted;
+                    OnAccepted(client);
+                }
+            }
+            continue;
+        }
         if (entries[0].revents & POLLIN) {
             const int accepted = accept4(Listener_, nullptr, nullptr, SOCK_CLOEXEC);
             if (accepted >= 0) {

@@ -19,6 +19,12 @@ public:
 
     std::uint16_t Port() const { return Port_; }
 
+    // Like a converter that serves one client at a time: while a connection is
+    // open, a new one is accepted and closed at once (counted by Refused)
+    // instead of replacing it.
+    void SetRefuseWhileOpen(bool refuse) { RefuseWhileOpen_ = refuse; }
+    int Refused() const { return Refused_; }
+
 protected:
     TLoopbackServer();
     virtual ~TLoopbackServer();
@@ -40,6 +46,8 @@ private:
     int Listener_ = -1;
     std::uint16_t Port_ = 0;
     std::atomic<bool> Stop_{false};
+    std::atomic<bool> RefuseWhileOpen_{false};
+    std::atomic<int> Refused_{0};
     std::thread Thread_;
 };
 

@@ -140,6 +140,74 @@ INSTANTIATE_TEST_SUITE_P(
                     TCutCase{"ProtocolNotZero", WithTail({0, 1, 0, 1, 0, 6}, 12), TFrameCut::Garbage, 12}),
     [](const auto& info) { return info.param.Name; });
 
+struct TReplyCutCase {
+    std::string Name;
+    TBytes Received;
+    TFrameCut Kind;
+    std::size_t Size;   // Frame: bytes judged; Garbage: bytes skipped
+    std::size_t Extent; // Frame: bytes passed over when the reply is another transaction's
+};
+
+void PrintTo(const TReplyCutCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class CutReplyTest : public testing::TestWithParam<TReplyCutCase> {};
+
+TEST_P(CutReplyTest, CompletesByLengthOrPduAndJudgesUpToTheLarger) {
+    const TReplyCutCase& c = GetParam();
+    const TReplyCutResult result = CutReply(c.Received);
+    EXPECT_EQ(result.Kind, c.Kind);
+    if (c.Kind != TFrameCut::NeedMore)
+        EXPECT_EQ(result.Size, c.Size);
+    if (c.Kind == TFrameCut::Frame)
+        EXPECT_EQ(result.Extent, c.Extent);
+}
+
+// Header with the given Length, then the PDU bytes (unit id 1 first).
+TBytes ReplyFrame(std::uint16_t length, const TBytes& pdu) {
+    TBytes frame = {0, 1, 0, 0, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length), 1};
+    frame.insert(frame.end(), pdu.begin(), pdu.end());
+    return frame;
+}
+
+const TBytes kTwoRegisters = {3, 4, 0, 1, 0, 2}; // 13-byte reply, Length 7
+
+INSTANTIATE_TEST_SUITE_P(
+    Stream, CutReplyTest,
+    testing::Values(
+        TReplyCutCase{"Nothing", {}, TFrameCut::NeedMore, 0, 0},
+        TReplyCutCase{"FiveBytes", {0, 1, 0, 0, 0}, TFrameCut::NeedMore, 0, 0},
+        TReplyCutCase{"Exact", ReplyFrame(7, kTwoRegisters), TFrameCut::Frame, 13, 13},
+        TReplyCutCase{"OneShortOfTheLength", ReplyFrame(7, {3, 4, 0, 1, 0}), TFrameCut::NeedMore, 0, 0},
+        TReplyCutCase{"PaddedWithTwoBytes", ReplyFrame(7, {3, 4, 0, 1, 0, 2, 0xC4, 0x3B}), TFrameCut::Frame,
+                      13, 13},
+        TReplyCutCase{"LengthOneShortAllThere", ReplyFrame(6, kTwoRegisters), TFrameCut::Frame, 13, 13},
+        TReplyCutCase{"LengthOneShortLastByteMissing", ReplyFrame(6, {3, 4, 0, 1, 0}), TFrameCut::Frame, 12,
+                      12},
+        TReplyCutCase{"LengthOneLong", ReplyFrame(8, kTwoRegisters), TFrameCut::Frame, 13, 13},
+        TReplyCutCase{"LengthOneLongAndPadded", ReplyFrame(8, {3, 4, 0, 1, 0, 2, 0xC4, 0x3B}),
+                      TFrameCut::Frame, 14, 13},
+        TReplyCutCase{"ByteCountNotYetThere", ReplyFrame(200, {3}), TFrameCut::NeedMore, 0, 0},
+        TReplyCutCase{"LengthFarTooLongPduTells", ReplyFrame(0x300, kTwoRegisters), TFrameCut::Frame, 13, 13},
+        TReplyCutCase{"LengthFarTooLongPduSilent", ReplyFrame(0x100, {4, 2, 0, 1}), TFrameCut::Garbage, 1, 0},
+        TReplyCutCase{
+            "LengthFarTooLongFunctionNotYetThere", {0, 0, 0, 0, 1, 0, 0}, TFrameCut::NeedMore, 0, 0},
+        TReplyCutCase{"ExceptionWithLengthTwo", ReplyFrame(2, {0x83, 2}), TFrameCut::Frame, 9, 9},
+        TReplyCutCase{"ExceptionPadded", ReplyFrame(3, {0x83, 2, 0xC4, 0x3B}), TFrameCut::Frame, 9, 9},
+        TReplyCutCase{"WriteEchoWithLengthFive", ReplyFrame(5, {6, 0, 1, 0, 2}), TFrameCut::Frame, 12, 12},
+        TReplyCutCase{"AnotherFunctionByTheLength", ReplyFrame(4, {4, 2, 0, 1, 0xC4}), TFrameCut::Frame, 10,
+                      10},
+        TReplyCutCase{"AnotherFunctionWaitsForTheLength", ReplyFrame(6, {4, 2, 0, 1}), TFrameCut::NeedMore, 0,
+                      0},
+        TReplyCutCase{"ShortFrameOfSixBytes", {0, 1, 0, 0, 0, 0}, TFrameCut::Frame, 6, 6},
+        TReplyCutCase{"ShortFrameOfSevenBytes", ReplyFrame(1, {}), TFrameCut::Frame, 7, 7},
+        TReplyCutCase{"ShortFrameOfEightBytes", ReplyFrame(2, {3}), TFrameCut::Frame, 8, 8},
+        TReplyCutCase{"ProtocolNotZero", {0, 1, 0, 1, 0, 3, 1, 0x83, 2}, TFrameCut::Garbage, 1, 0},
+        TReplyCutCase{"LargestByteCount", WithTail(ReplyFrame(258, {3, 255}), 264), TFrameCut::Frame, 264,
+                      264}),
+    [](const auto& info) { return info.param.Name; });
+
 struct TJudgeCase {
     std::string Name;
     TBytes Frame;

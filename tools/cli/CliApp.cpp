@@ -3,6 +3,7 @@
 #include "CliContext.h"
 #include "FileCommands.h"
 #include "ModbusCommands.h"
+#include "PollCommand.h"
 
 #include <CLI/CLI.hpp>
 
@@ -19,6 +20,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 
     RegisterModbusCommands(app, context);
     RegisterFileCommands(app, context);
+    RegisterPollCommand(app, context);
 
     try {
         app.parse(argc, argv);

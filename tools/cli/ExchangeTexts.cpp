@@ -2,6 +2,7 @@
 
 #include "i18n/BuiltInTables.h"
 #include "i18n/LocApplication.h"
+#include "mainwindow/ExchangeLog.h"
 
 namespace zq::cli {
 
@@ -21,20 +22,8 @@ std::string EnglishText(std::string_view key) {
 } // namespace
 
 std::string ModbusErrorText(int code) {
-    switch (code) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 10:
-    case 11:
-        return EnglishText("MBE" + std::to_string(code));
-    default:
-        return "";
-    }
+    const std::string key = ModbusErrorKey(code);
+    return key.empty() ? std::string{} : EnglishText(key);
 }
 
 std::string ModbusErrorLine(int code) {
@@ -57,6 +46,11 @@ std::string LinkErrorLine(TLinkError error) {
         break;
     }
     return "Error (link) \"" + EnglishText(key) + "\"";
+}
+
+std::string ShortReplyLine(std::size_t carried, std::size_t asked) {
+    return "Error (short reply) \"The reply carried " + std::to_string(carried) + " of " +
+           std::to_string(asked) + " registers\"";
 }
 
 std::string TransportErrorLine(int number, std::string_view message) {

@@ -2,6 +2,7 @@
 // The failure lines of the command-line client, worded as the exchange log words them in
 // English, so that a scripted check and the window tell the same story.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@ enum class TLinkError { TimedOut, FunctionMismatch, TransactionMismatch };
 
 // Error (link) "TEXT".
 std::string LinkErrorLine(TLinkError error);
+
+// Error (short reply) "The reply carried C of N registers": a read reply that carried fewer
+// registers than were asked for.
+std::string ShortReplyLine(std::size_t carried, std::size_t asked);
 
 // Error Indy №N "MESSAGE" (the message is left out for number 0).
 std::string TransportErrorLine(int number, std::string_view message);

@@ -1,5 +1,7 @@
 #include "FileCommands.h"
 
+#include "StderrPrompt.h"
+
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
@@ -22,27 +24,6 @@ namespace zq::cli {
 namespace {
 
 using json = nlohmann::ordered_json;
-
-// Message boxes become lines on stderr; a foreign version is read anyway,
-// after its warning.
-class TStderrPrompt : public IMBUFilePrompt {
-public:
-    explicit TStderrPrompt(std::ostream& Err) : Err_(Err) {}
-    void ShowWarning(const std::string& Caption, const std::string& Text) override { Print(Caption, Text); }
-    bool AskYesNo(const std::string& Caption, const std::string& Text) override {
-        Print(Caption, Text);
-        return true;
-    }
-
-private:
-    void Print(const std::string& Caption, const std::string& Text) {
-        std::string text = Text;
-        for (std::size_t p; (p = text.find("\r\n")) != std::string::npos;)
-            text.replace(p, 2, "\n");
-        Err_ << Caption << ": " << text << '\n';
-    }
-    std::ostream& Err_;
-};
 
 json GroupJson(const TMBURHGroup& G) {
     return json{{"Lo", G.Lo}, {"Hi", G.Hi}, {"UpdatePer", G.UpdatePer}, {"En", G.En}, {"Name", G.Name}};
@@ -136,32 +117,14 @@ void PrintJson(std::ostream& Out, const json& Object) {
     Out << Object.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
 }
 
-bool Readable(const std::string& File, std::ostream& Err) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(File, ec))
-        return true;
-    const std::string why = ec                                  ? ec.message()
-                            : std::filesystem::exists(File, ec) ? "not a regular file"
-                                                                : std::strerror(ENOENT);
-    Err << "Cannot read " << File << ": " << why << '\n';
-    return false;
-}
-
 } // namespace
 
 int RunDeviceCommand(const TDeviceCommand& Command, std::ostream& Out, std::ostream& Err) {
     i18n::UseBuiltInTexts(i18n::LocApplication, Command.Lang == "ru" ? i18n::kLocRussian : i18n::kLocEnglish);
-    if (!Readable(Command.File, Err))
-        return 1;
     TVelquaSettings s;
     TStderrPrompt prompt(Err);
-    try {
-        if (!OpenMBUnitFile(Command.File, s, prompt))
-            return 1;
-    } catch (const TIniFileError& e) {
-        Err << e.what() << '\n';
+    if (!LoadDeviceFile(Command.File, s, prompt, Err))
         return 1;
-    }
     if (Command.Json) {
         PrintJson(Out, DeviceJson(s));
         return 0;

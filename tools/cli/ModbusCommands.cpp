@@ -124,13 +124,22 @@ void RegisterModbusCommands(CLI::App& app, TCliContext& context) {
         const auto reg = Number(readArguments->Register);
         const auto n = static_cast<std::uint16_t>(Number(*count));
         std::vector<std::uint16_t> values(n);
+        std::size_t received = 0;
         TCommandClient client(*readArguments, context);
         if (!client.Run([&](TModBusClient& c) {
-                return c.ReadHoldingRegisters(static_cast<std::uint16_t>(reg), n, values);
+                const bool ok = c.ReadHoldingRegisters(static_cast<std::uint16_t>(reg), n, values);
+                received = c.RegistersReceived();
+                return ok;
             }))
             return;
-        for (std::uint16_t i = 0; i < n; ++i)
-            PrintRegister(context, reg + i, values[i]);
+        // Registers the reply did not carry are the client's zero fill, not values: they are
+        // not printed, and the read fails.
+        for (std::size_t i = 0; i < received; ++i)
+            PrintRegister(context, reg + static_cast<std::int64_t>(i), values[i]);
+        if (received < n) {
+            context.Err << ShortReplyLine(received, n) << '\n';
+            context.ExitCode = 3;
+        }
     });
 
     auto writeArguments = std::make_shared<TLinkArguments>();

@@ -90,30 +90,45 @@ void SimServer::Log(const std::string& text) {
     log_->flush();
 }
 
+std::size_t SimServer::QueuedReplyBytes() const {
+    std::size_t total = 0;
+    for (const auto& connection : connections_)
+        total += connection->queued;
+    return total;
+}
+
+bool SimServer::MayRead(const Connection& connection) {
+    return connection.queued < kQueuedReplyCap && connection.input.size() < kInputCap;
+}
+
 int SimServer::WaitBudget(int timeoutMs) const {
     int budget = timeoutMs;
     const auto now = Clock::now();
-    for (const auto& connection : connections_) {
-        // A piece already due waits for the socket to take it (POLLOUT), not for time.
-        if (connection->outbox.empty() || connection->outbox.front().due <= now)
-            continue;
-        const auto until = connection->outbox.front().due - now;
-        // Round up, so the wait does not end a hair early and spin.
-        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(until).count();
+    // Round up, so the wait does not end a hair early and spin.
+    const auto shorten = [&](Clock::time_point until) {
+        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
         if (budget < 0 || ms < budget)
             budget = static_cast<int>(ms);
+    };
+    if (acceptPausedUntil_ > now)
+        shorten(acceptPausedUntil_);
+    for (const auto& connection : connections_) {
+        // A piece already due waits for the socket to take it (POLLOUT), not for time.
+        if (!connection->outbox.empty() && connection->outbox.front().due > now)
+            shorten(connection->outbox.front().due);
     }
     return budget;
 }
 
 void SimServer::Poll(int timeoutMs) {
     std::vector<pollfd> watched;
-    watched.push_back({listenFd_, POLLIN, 0});
     const auto now = Clock::now();
+    watched.push_back({listenFd_, static_cast<short>(now >= acceptPausedUntil_ ? POLLIN : 0), 0});
     for (const auto& connection : connections_) {
         // After the client's end of stream the socket stays readable; watching
-        // it would spin until the last reply is out.
-        short events = connection->peerEnded ? 0 : POLLIN;
+        // it would spin until the last reply is out. A client that does not
+        // take its replies is not read until they are out either.
+        short events = connection->peerEnded || !MayRead(*connection) ? 0 : POLLIN;
         if (!connection->outbox.empty() && connection->outbox.front().due <= now)
             events |= POLLOUT;
         watched.push_back({connection->fd, events, 0});
@@ -125,13 +140,16 @@ void SimServer::Poll(int timeoutMs) {
     const std::size_t watchedConnections = watched.size() - 1;
     for (std::size_t i = 0; i < watchedConnections; ++i) {
         if (watched[i + 1].revents != 0)
-            Receive(*connections_[i]);
+            Receive(*connections_[i], watched[i + 1].revents);
     }
     if (watched[0].revents & POLLIN)
         Accept();
     for (auto& connection : connections_) {
         if (!connection->dead)
             Flush(*connection);
+        // Requests held back while the replies queued were over the cap.
+        if (!connection->dead)
+            ServeInput(*connection);
     }
     std::erase_if(connections_, [](const auto& connection) { return connection->dead; });
 }
@@ -142,8 +160,22 @@ void SimServer::Accept() {
         socklen_t size = sizeof address;
         const int fd =
             ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&address), &size, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0)
+        if (fd < 0) {
+            // Out of descriptors the pending connection stays and keeps the listening socket
+            // readable: leave it unwatched for a while instead of spinning on it.
+            if (errno == EMFILE || errno == ENFILE) {
+                acceptPausedUntil_ = Clock::now() + kAcceptPause;
+                if (!acceptStarved_)
+                    Log("cannot accept a connection: " + ErrorText(errno) + "; trying again every " +
+                        std::to_string(kAcceptPause.count()) + " ms");
+                acceptStarved_ = true;
+            }
             return; // EAGAIN: no more waiting; anything else: the client gave up already
+        }
+        if (acceptStarved_) {
+            acceptStarved_ = false;
+            Log("accepting connections again");
+        }
         const int yes = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         auto connection = std::make_unique<Connection>();
@@ -155,11 +187,14 @@ void SimServer::Accept() {
     }
 }
 
-void SimServer::Receive(Connection& connection) {
+void SimServer::Receive(Connection& connection, short revents) {
     std::uint8_t chunk[4096];
+    // An ended or failed connection is read to its end whatever is queued: that is where the
+    // end shows.
+    const bool ended = (revents & (POLLHUP | POLLERR)) != 0;
     // A bounded bite per round, so one client sending without pause cannot
     // starve the others; the rest waits in the socket for the next round.
-    for (int bites = 0; bites < 16; ++bites) {
+    for (int bites = 0; bites < 16 && (ended || MayRead(connection)); ++bites) {
         const ssize_t got = ::recv(connection.fd, chunk, sizeof chunk, 0);
         if (got == 0) {
             // A client that shuts its sending side after its requests (as
@@ -174,22 +209,26 @@ void SimServer::Receive(Connection& connection) {
                 continue;
             return Close(connection, "connection error: " + ErrorText(errno));
         }
-        // Whatever follows the last request before a --close-after is not served.
+        // Whatever follows the last request before a closing is not served.
         if (!connection.closing)
             connection.input.insert(connection.input.end(), chunk, chunk + got);
     }
+    ServeInput(connection);
+}
+
+void SimServer::ServeInput(Connection& connection) {
     // Requests are framed by the MBAP Length, as the stream has no boundaries.
-    while (!connection.closing) {
+    while (!connection.closing && connection.queued < kQueuedReplyCap) {
         const TFrameCutResult cut = CutFrame(connection.input);
         switch (cut.Kind) {
         case TFrameCut::NeedMore:
             return;
         case TFrameCut::Garbage:
-            return Close(connection, "sent a frame with a bad MBAP header; closing");
+            return CloseWhenSent(connection, "sent a frame with a bad MBAP header; closing");
         case TFrameCut::Frame: {
             // Length 0 leaves no room even for the unit id: no request can be read.
             if (cut.Size <= MbapOffset::UnitId)
-                return Close(connection, "sent an empty frame; closing");
+                return CloseWhenSent(connection, "sent an empty frame; closing");
             const std::vector<std::uint8_t> frame(connection.input.begin(),
                                                   connection.input.begin() + cut.Size);
             connection.input.erase(connection.input.begin(), connection.input.begin() + cut.Size);
@@ -198,6 +237,12 @@ void SimServer::Receive(Connection& connection) {
         }
         }
     }
+}
+
+void SimServer::CloseWhenSent(Connection& connection, std::string why) {
+    connection.closing = true;
+    connection.closeReason = std::move(why);
+    connection.input.clear();
 }
 
 void SimServer::Handle(Connection& connection, std::span<const std::uint8_t> frame) {
@@ -238,8 +283,8 @@ void SimServer::Handle(Connection& connection, std::span<const std::uint8_t> fra
 
     ++connection.requests;
     if (options_.closeAfter > 0 && connection.requests >= options_.closeAfter) {
-        connection.closing = true;
-        connection.input.clear();
+        CloseWhenSent(connection,
+                      "closed after " + std::to_string(connection.requests) + " requests (--close-after)");
     }
 }
 
@@ -247,6 +292,7 @@ void SimServer::Schedule(Connection& connection, std::vector<std::uint8_t> reply
     // Replies leave in the order of their requests, as from a serial line.
     auto due = std::max(Clock::now() + std::chrono::milliseconds(delayMs), connection.lastDue);
     const std::size_t total = reply.size();
+    connection.queued += total;
     std::size_t from = 0;
     for (int i = 0; i < pieces; ++i) {
         const std::size_t to = total * (i + 1) / pieces;
@@ -271,6 +317,7 @@ void SimServer::Flush(Connection& connection) {
             return Close(connection, "connection error: " + ErrorText(errno));
         }
         piece.sent += static_cast<std::size_t>(sent);
+        connection.queued -= static_cast<std::size_t>(sent);
         if (piece.sent < piece.bytes.size())
             return;
         connection.outbox.pop_front();
@@ -283,8 +330,7 @@ void SimServer::Flush(Connection& connection) {
         }
     }
     if (connection.closing && connection.outbox.empty()) {
-        Close(connection,
-              "closed after " + std::to_string(connection.requests) + " requests (--close-after)");
+        Close(connection, connection.closeReason);
     } else if (connection.peerEnded && connection.outbox.empty()) {
         Close(connection, "disconnected");
     }
@@ -302,6 +348,7 @@ void SimServer::Close(Connection& connection, const std::string& why) {
     connection.fd = -1;
     connection.dead = true;
     connection.outbox.clear();
+    connection.queued = 0;
     Log(connection.peer + " " + why);
 }
 

@@ -41,6 +41,17 @@ public:
     void Poll(int timeoutMs);
 
     [[nodiscard]] std::size_t ConnectionCount() const { return connections_.size(); }
+    // Bytes of replies waiting to be sent, over all connections.
+    [[nodiscard]] std::size_t QueuedReplyBytes() const;
+
+    // A connection stops being read while this many bytes of its replies wait to be sent (a
+    // client that sends and never reads must not make the simulator grow without end).
+    static constexpr std::size_t kQueuedReplyCap = 64 * 1024;
+    // Requests received and not yet served, per connection, beyond which reading pauses too.
+    static constexpr std::size_t kInputCap = 64 * 1024;
+    // How long the listening socket goes unwatched after an accept failed for want of file
+    // descriptors (the pending connection would keep it readable and the loop spinning).
+    static constexpr std::chrono::milliseconds kAcceptPause{250};
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -56,15 +67,22 @@ private:
         std::string peer;
         std::vector<std::uint8_t> input;
         std::deque<Piece> outbox;
+        std::size_t queued = 0; // bytes in the outbox not yet sent
         Clock::time_point lastDue;
         int requests = 0;
-        bool closing = false;   // close once the outbox is empty (--close-after)
-        bool peerEnded = false; // the client shut its side: serve what came, then close
-        bool dead = false;      // closed; removed at the end of the round
+        bool closing = false;    // close once the outbox is empty (--close-after, a bad frame)
+        std::string closeReason; // logged when the closing connection is closed
+        bool peerEnded = false;  // the client shut its side: serve what came, then close
+        bool dead = false;       // closed; removed at the end of the round
     };
 
     void Accept();
-    void Receive(Connection& connection);
+    void Receive(Connection& connection, short revents);
+    // Serves the complete requests received, while the replies queued stay under the cap.
+    void ServeInput(Connection& connection);
+    // Takes no more requests; closes once the replies already scheduled are sent.
+    void CloseWhenSent(Connection& connection, std::string why);
+    [[nodiscard]] static bool MayRead(const Connection& connection);
     void Handle(Connection& connection, std::span<const std::uint8_t> frame);
     void Schedule(Connection& connection, std::vector<std::uint8_t> reply, int delayMs, int pieces);
     void Flush(Connection& connection);
@@ -79,6 +97,8 @@ private:
     std::ostream* log_;
     Clock::time_point started_;
     int listenFd_ = -1;
+    Clock::time_point acceptPausedUntil_{};
+    bool acceptStarved_ = false; // the last accept failed for want of file descriptors
     std::uint16_t port_ = 0;
     std::vector<std::unique_ptr<Connection>> connections_;
 };

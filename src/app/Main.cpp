@@ -1,0 +1,86 @@
+// The program zq485cl: start-up and shutdown of the Modbus TCP client.
+//
+// Before any window: the program directory, the localizer's text groups in their fixed order,
+// the settings file with the device and log directories. Then the single-instance probe, the
+// main window and the message loop. The main window registers the form groups and applies the
+// stored language when it is first shown, and writes its window section when it closes.
+//
+// The program reads one option of its own:
+//   --connect   connect to the converter of the settings as soon as the window shows
+//               (the demo script uses it); the same as pressing Connect.
+
+#include "InstanceGuard.h"
+#include "SettingsFile.h"
+#include "VelquaSettings.h"
+#include "i18n/LocApplication.h"
+#include "i18n/LocGroupData.h"
+#include "mainwindow/qt/MainWindow.h"
+
+#include <QApplication>
+#include <QStringList>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// The text groups the subsystems register while the program starts, in this order; the
+// settings are read between SETTINGS and VALUENEEDED.
+void InitializeSubsystems() {
+    using namespace zq::i18n;
+    (void)zq::AppDir();
+    RegisterLocGroup(LocApplication, kLocGroupAbout, nullptr);
+    RegisterLocGroup(LocApplication, kLocGroupSetMbu, nullptr);
+    RegisterLocGroup(LocApplication, kLocGroupSettings, nullptr);
+    // A missing or malformed file gives the defaults; one that cannot be read at all too.
+    try {
+        zq::LoadSettings();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "zq485cl: %s\n", error.what());
+    }
+    RegisterLocGroup(LocApplication, kLocGroupValueNeeded, nullptr);
+    RegisterLocGroup(LocApplication, kLocGroupMain, nullptr);
+}
+
+struct TOptions {
+    bool Connect = false;
+};
+
+// Qt's own options are gone from arguments by now.
+bool ParseOptions(const QStringList& arguments, TOptions& options) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--connect")) {
+            options.Connect = true;
+        } else {
+            std::fprintf(stderr, "zq485cl: unknown option %s\nusage: zq485cl [--connect]\n",
+                         arguments[i].toLocal8Bit().constData());
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    InitializeSubsystems();
+
+    QApplication application(argc, argv);
+    // The title of the application as the desktop lists it; not localized.
+    QApplication::setApplicationName(QString::fromUtf8("Modbus TCP Клиент"));
+    TOptions options;
+    if (!ParseOptions(QApplication::arguments(), options))
+        return 1;
+
+    zq::FirstInstance = !zq::AnotherInstanceRunning(zq::AppDir(), zq::kInstanceKey, "", "", "");
+
+    zq::mainwindow::TfmMain_ZQ485CL fmMain_ZQ485CL(
+        {.Settings = zq::AppSettings, .AppDir = zq::AppDir(), .FirstInstance = zq::FirstInstance});
+    fmMain_ZQ485CL.show();
+    if (options.Connect)
+        QTimer::singleShot(0, &fmMain_ZQ485CL, [&] { fmMain_ZQ485CL.btConnectionClick(); });
+    const int result = QApplication::exec();
+
+    zq::ReleaseInstance();
+    return result;
+}
