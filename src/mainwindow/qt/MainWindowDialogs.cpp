@@ -5,6 +5,8 @@
 
 #include "MainWindow.h"
 
+#include "mainwindow/qt/valueneeded/ValueNeededDialog.h"
+
 #include "i18n/LocApplication.h"
 #include "i18n/LocGroupData.h"
 
@@ -18,7 +20,7 @@ void TfmMain_ZQ485CL::RegisterSettingsDialogGroups() {
 }
 
 void TfmMain_ZQ485CL::RegisterValueEntryGroup() {
-    i18n::RegisterLocGroup(i18n::LocApplication, i18n::kLocGroupWValueNeeded, nullptr);
+    fmRHValueNeeded->RegisterLocGroup(i18n::LocApplication);
 }
 
 // ---- Seams of the dialogs: empty until the dialogs are built ----------------------

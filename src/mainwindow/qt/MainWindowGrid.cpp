@@ -47,6 +47,8 @@ void TfmMain_ZQ485CL::UpdateReadCells(std::uint16_t, std::uint16_t) {}
 
 void TfmMain_ZQ485CL::UpdateWrittenCell(std::uint16_t) {}
 
+void TfmMain_ZQ485CL::ShowWriteCell(const engine::TMBUTransferWindow&, std::uint16_t, const std::string&) {}
+
 void TfmMain_ZQ485CL::SGColsGetView() {}
 
 void TfmMain_ZQ485CL::SGColsSetView() {}

@@ -96,7 +96,11 @@ TfmRHValueNeeded::TfmRHValueNeeded(QWidget* Parent)
     connect(leRHValueNeeded->Edit(), &QLineEdit::textChanged, this, [this] { Validate(); });
 }
 
-TfmRHValueNeeded::~TfmRHValueNeeded() = default;
+TfmRHValueNeeded::~TfmRHValueNeeded() {
+    // The localizer must not keep pointers to this dialog's controls.
+    if (FLocApp != nullptr)
+        i18n::RegisterLocGroup(*FLocApp, i18n::kLocGroupWValueNeeded, nullptr);
+}
 
 void TfmRHValueNeeded::reject() {
     done(vrCancel);
@@ -176,6 +180,7 @@ TValueAnswer TfmRHValueNeeded::Ask(const TValueRequest& Request) {
 i18n::TLocGroup& TfmRHValueNeeded::RegisterLocGroup(i18n::TLocApplication& App) {
     if (!FLocForm)
         FLocForm = std::make_unique<i18n::TLocQtForm>(this);
+    FLocApp = &App;
     return FLocForm->Register(App, i18n::kLocGroupWValueNeeded);
 }
 

@@ -93,6 +93,7 @@ private:
     [[nodiscard]] std::string KindText(std::uint16_t Raw) const;
 
     std::unique_ptr<i18n::TLocQtForm> FLocForm;
+    i18n::TLocApplication* FLocApp = nullptr;
 };
 
 } // namespace zq
