@@ -191,29 +191,35 @@ TMBUTransferWindow::ColumnTexts(int column, std::string_view decimalSeparator) c
         return std::nullopt;
     std::vector<std::string> lines;
     lines.reserve(F.Count);
-    for (std::uint32_t i = 0; i < F.Count; ++i) {
-        const auto reg = static_cast<std::uint16_t>(F.First + i);
-        switch (column) {
-        case colPrevValue:
-            lines.push_back(KindText(i, F.Registers[wPrevValue][i], decimalSeparator));
-            break;
-        case colValue:
-            lines.push_back(KindText(i, F.Registers[wValue][i], decimalSeparator));
-            break;
-        case colWriteValue:
-            if (!CanWriteAt(i))
-                lines.emplace_back("--------");
-            else if (!MarkedAt(i))
-                lines.emplace_back(" ");
-            else
-                lines.push_back(KindText(i, F.Registers[wWriteValue][i], decimalSeparator));
-            break;
-        default: // colRegisterName, the only one left after the test above
-            lines.push_back(RegisterName(reg));
-            break;
-        }
-    }
+    for (std::uint32_t i = 0; i < F.Count; ++i)
+        lines.push_back(ColumnTextAt(column, i, decimalSeparator));
     return lines;
+}
+
+std::string TMBUTransferWindow::ColumnText(int column, std::uint16_t reg,
+                                           std::string_view decimalSeparator) const {
+    const auto index = IndexOf(reg);
+    return index ? ColumnTextAt(column, *index, decimalSeparator) : std::string{};
+}
+
+std::string TMBUTransferWindow::ColumnTextAt(int column, std::uint32_t index,
+                                             std::string_view decimalSeparator) const {
+    switch (column) {
+    case colPrevValue:
+        return KindText(index, F.Registers[wPrevValue][index], decimalSeparator);
+    case colValue:
+        return KindText(index, F.Registers[wValue][index], decimalSeparator);
+    case colWriteValue:
+        if (!CanWriteAt(index))
+            return "--------";
+        if (!MarkedAt(index))
+            return " ";
+        return KindText(index, F.Registers[wWriteValue][index], decimalSeparator);
+    case colRegisterName:
+        return RegisterName(static_cast<std::uint16_t>(F.First + index));
+    default:
+        return {};
+    }
 }
 
 TDateTime TMBUTransferWindow::NextDue(std::uint16_t reg) const {

@@ -98,6 +98,10 @@ public:
     // window or another column.
     [[nodiscard]] std::optional<std::vector<std::string>>
     ColumnTexts(int column, std::string_view decimalSeparator) const;
+    // The line of ColumnTexts for one register, without building the others:
+    // empty for a register outside the window or another column.
+    [[nodiscard]] std::string ColumnText(int column, std::uint16_t reg,
+                                         std::string_view decimalSeparator) const;
 
     [[nodiscard]] TDateTime NextDue(std::uint16_t reg) const;
     void StoreValue(std::uint16_t reg, std::uint16_t value, TDateTime now);
@@ -130,6 +134,8 @@ private:
     [[nodiscard]] bool InRangeAt(std::uint32_t index, std::uint16_t value) const;
     [[nodiscard]] std::string KindText(std::uint32_t index, std::uint16_t value,
                                        std::string_view decimalSeparator) const;
+    [[nodiscard]] std::string ColumnTextAt(int column, std::uint32_t index,
+                                           std::string_view decimalSeparator) const;
 
     void UpdateDue(std::uint32_t index);
     void CountMark(bool marked);

@@ -193,6 +193,26 @@ TEST(TransferWindow, ColumnsShowValuesInTheirKindAndNames) {
     EXPECT_FALSE(window.ColumnTexts(0, ".").has_value());
 }
 
+TEST(TransferWindow, ColumnTextOfOneRegisterIsItsLineOfTheColumn) {
+    TMBRegPropertiesList props;
+    SetProps(props, 11, "Temperature", kSigned1, 0x8000, 0x7FFF);
+    SetProps(props, 12, "Locked", kUnsigned, 5, 4);
+    TMBUTransferWindow window(0, 10, 3, props);
+    window.StoreValue(11, 0xFFFB, 1.0);
+    window.StoreValue(11, 7, 1.0);
+    window.SetWriteValue(10, 9);
+    window.SetState(10, stMarkedForWriting);
+    for (const int column : {colPrevValue, colValue, colWriteValue, colRegisterName}) {
+        SCOPED_TRACE(column);
+        const Lines lines = *window.ColumnTexts(column, ",");
+        for (std::uint16_t reg = 10; reg <= 12; ++reg)
+            EXPECT_EQ(window.ColumnText(column, reg, ","), lines[reg - 10u]);
+        EXPECT_EQ(window.ColumnText(column, 9, ","), "");
+        EXPECT_EQ(window.ColumnText(column, 13, ","), "");
+    }
+    EXPECT_EQ(window.ColumnText(7, 10, ","), "");
+}
+
 TEST(TransferWindow, EmptyWindowHasNoColumnTexts) {
     TMBRegPropertiesList props;
     TMBUTransferWindow window(0, 5, 0, props);

@@ -49,7 +49,7 @@ TfmMain_ZQ485CL::TfmMain_ZQ485CL(TMainWindowServices services, QWidget* parent)
       FPrompt(services.Prompt != nullptr ? services.Prompt : &FQtPrompt),
       FOwnFileDialogs(services.FileDialogs != nullptr ? nullptr : std::make_unique<TQtFileDialogs>()),
       FFileDialogs(services.FileDialogs != nullptr ? services.FileDialogs : FOwnFileDialogs.get()),
-      FLocForm(this) {
+      FClipboard(services.Clipboard != nullptr ? services.Clipboard : &FQtClipboard), FLocForm(this) {
     setObjectName("fmMain_ZQ485CL");
     CreateControls();
     setMinimumSize(kMinimumWidth, kMinimumHeight);

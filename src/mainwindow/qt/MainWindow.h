@@ -12,6 +12,7 @@
 //   MainWindowDialogs.cpp   RegisterSettingsDialogGroups, RegisterValueEntryGroup,
 //                           RefreshSettingsDialogTexts, btSetupClick, btAboutClick
 
+#include "app/clipboard/QtClipboard.h"
 #include "engine/qt/QtTimer.h"
 #include "i18n/qt/LocQtForm.h"
 #include "mainwindow/ConnectionController.h"
@@ -37,6 +38,9 @@ class IPrompt;
 class IValueEntry;
 class TfmRHValueNeeded;
 struct TVelquaSettings;
+namespace grid {
+class TRegisterGridPane;
+} // namespace grid
 namespace widgets {
 class TLabeledEdit;
 class TPanelStatusBar;
@@ -60,6 +64,8 @@ struct TMainWindowServices {
     IFileDialogs* FileDialogs = nullptr;
     // The value entry dialog as the write set asks it; nullptr: the window's fmRHValueNeeded.
     IValueEntry* ValueEntry = nullptr;
+    // The clipboard the grid copies to; nullptr: the desktop's.
+    IClipboard* Clipboard = nullptr;
 };
 
 class TfmMain_ZQ485CL : public QMainWindow, public IMainView, public IWriteSetView {
@@ -175,6 +181,8 @@ private:
     IPrompt* FPrompt;
     std::unique_ptr<IFileDialogs> FOwnFileDialogs;
     IFileDialogs* FFileDialogs;
+    TQtClipboard FQtClipboard;
+    IClipboard* FClipboard;
     engine::TQtTimerSource FTimers;
     TPosixLocaleFormat FLocale;
     i18n::TLocQtForm FLocForm;
@@ -183,6 +191,7 @@ private:
     widgets::TLabeledEdit* leCSTCP = nullptr;
     widgets::TLabeledEdit* leCSModbus = nullptr;
     QTabBar* tcMBURHGroups = nullptr;
+    grid::TRegisterGridPane* FGridPane = nullptr;
     QTableView* sgMBURegisters = nullptr;
     QMenu* pmMBURegisters = nullptr;
     QLabel* lbMBURegistersState = nullptr;

@@ -1,56 +1,69 @@
 // The register grid's part of the main window: the group tabs tcMBURHGroups over the grid
-// sgMBURegisters with its popup menu. For now an empty grid that shows nothing; the grid's own
-// code replaces the bodies below (and CreateGridArea's widgets) without touching the rest.
+// sgMBURegisters with its popup menu, all in the register grid pane; the window's grid calls go
+// to the pane with the current engine.
 
 #include "MainWindow.h"
 
-#include <QAction>
-#include <QMenu>
+#include "VelquaSettings.h"
+#include "mainwindow/grid/GridColumns.h"
+#include "mainwindow/qt/grid/RegisterGridPane.h"
+#include "mainwindow/qt/grid/RegisterGridView.h"
+
 #include <QTabBar>
-#include <QTableView>
-#include <QVBoxLayout>
 
 namespace zq::mainwindow {
 
 QWidget* TfmMain_ZQ485CL::CreateGridArea() {
-    auto* area = new QWidget;
-    area->setObjectName("pnGrid");
-    auto* layout = new QVBoxLayout(area);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    tcMBURHGroups = new QTabBar(area);
-    tcMBURHGroups->setObjectName("tcMBURHGroups");
-    tcMBURHGroups->setExpanding(false);
+    FGridPane = new grid::TRegisterGridPane([this] { return FController ? FController->Engine() : nullptr; },
+                                            FSettings.MWColWidth, *FClipboard);
+    FGridPane->setObjectName("pnGrid");
+    FGridPane->SetDecimalSeparator(FLocale.DecimalSeparator());
+    tcMBURHGroups = FGridPane->tcMBURHGroups;
     tcMBURHGroups->setDrawBase(true);
-    tcMBURHGroups->addTab(QString());
     tcMBURHGroups->setEnabled(false);
-    layout->addWidget(tcMBURHGroups);
-    sgMBURegisters = new QTableView(area);
-    sgMBURegisters->setObjectName("sgMBURegisters");
-    layout->addWidget(sgMBURegisters, 1);
-
-    pmMBURegisters = new QMenu(this);
-    pmMBURegisters->setObjectName("pmMBURegisters");
-    auto* copy = new QAction(pmMBURegisters);
-    copy->setObjectName("miMGURCopy");
-    pmMBURegisters->addAction(copy);
-    return area;
+    sgMBURegisters = FGridPane->sgMBURegisters;
+    pmMBURegisters = FGridPane->pmMBURegisters;
+    return FGridPane;
 }
 
-// ---- Seams of the register grid: empty until the grid is built -------------------
+void TfmMain_ZQ485CL::ShowGroup(engine::TMBUTransferWindow* window) {
+    engine::TMBUConnection* engine = FController ? FController->Engine() : nullptr;
+    int index = 0;
+    if (engine != nullptr && window != nullptr) {
+        while (index < engine->WindowCount() && engine->Windows(index) != window)
+            ++index;
+    }
+    FGridPane->ShowGroup(window != nullptr ? engine : nullptr, index);
+}
 
-void TfmMain_ZQ485CL::ShowGroup(engine::TMBUTransferWindow*) {}
+void TfmMain_ZQ485CL::MBUConnectionWindowsChange(engine::TMBUConnection* engine) {
+    FGridPane->MBUConnectionWindowsChange(engine);
+}
 
-void TfmMain_ZQ485CL::MBUConnectionWindowsChange(engine::TMBUConnection*) {}
+void TfmMain_ZQ485CL::UpdateReadCells(std::uint16_t first, std::uint16_t last) {
+    if (engine::TMBUConnection* engine = FController ? FController->Engine() : nullptr)
+        FGridPane->UpdateReadCells(*engine, first, last);
+}
 
-void TfmMain_ZQ485CL::UpdateReadCells(std::uint16_t, std::uint16_t) {}
+void TfmMain_ZQ485CL::UpdateWrittenCell(std::uint16_t reg) {
+    if (engine::TMBUConnection* engine = FController ? FController->Engine() : nullptr)
+        FGridPane->UpdateWrittenCell(*engine, reg);
+}
 
-void TfmMain_ZQ485CL::UpdateWrittenCell(std::uint16_t) {}
+void TfmMain_ZQ485CL::SGColsGetView() {
+    FGridPane->SGColsGetView();
+}
 
-void TfmMain_ZQ485CL::ShowWriteCell(const engine::TMBUTransferWindow&, std::uint16_t, const std::string&) {}
+void TfmMain_ZQ485CL::ShowWriteCell(const engine::TMBUTransferWindow& window, std::uint16_t reg,
+                                    const std::string& text) {
+    if (FGridPane->ShownWindow() != &window || !window.Contains(reg))
+        return;
+    const int row = grid::kHeadingRows + static_cast<int>(reg - window.First());
+    FGridPane->SetCell(FGridPane->Columns().ColNeed, row, QString::fromStdString(text));
+}
 
-void TfmMain_ZQ485CL::SGColsGetView() {}
-
-void TfmMain_ZQ485CL::SGColsSetView() {}
+void TfmMain_ZQ485CL::SGColsSetView() {
+    FGridPane->ApplyColumnWidths();
+}
 
 } // namespace zq::mainwindow

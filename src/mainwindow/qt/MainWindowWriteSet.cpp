@@ -4,6 +4,7 @@
 
 #include "MainWindow.h"
 
+#include "mainwindow/qt/grid/RegisterGridPane.h"
 #include "mainwindow/qt/valueneeded/ValueNeededDialog.h"
 #include "widgets/FileDialogs.h"
 
@@ -61,6 +62,11 @@ QWidget* TfmMain_ZQ485CL::CreateWriteSetArea() {
         w->setSizePolicy(policy);
     }
     lbMBURegistersState->setVisible(false);
+
+    // Enter and double click on the grid's value-to-write column.
+    FGridPane->EditRegisterValue = [this](engine::TMBUTransferWindow& window, std::uint16_t reg) {
+        EditRegisterValue(window, reg);
+    };
 
     connect(btRVWriteSaveAs, &QPushButton::clicked, this, &TfmMain_ZQ485CL::btRVWriteSaveAsClick);
     connect(btRVWriteAll, &QPushButton::clicked, this, &TfmMain_ZQ485CL::btRVWriteAllClick);

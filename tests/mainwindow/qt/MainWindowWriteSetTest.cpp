@@ -7,6 +7,8 @@
 #include "WriteSetFakes.h"
 #include "i18n/LocApplication.h"
 #include "i18n/LocGroupData.h"
+#include "mainwindow/qt/grid/RegisterGridPane.h"
+#include "mainwindow/qt/grid/RegisterGridView.h"
 #include "mainwindow/qt/valueneeded/ValueNeededDialog.h"
 #include "widgets/LabeledEdit.h"
 
@@ -14,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTimer>
 
 namespace {
@@ -147,6 +150,55 @@ private slots:
         w.F.Click("btRVWriteOpen");
         w.F.Click("btRVWriteSaveAs");
         QCOMPARE(w.State(), QString("Await writing: 3"));
+    }
+
+    // Enter and double click on the grid's value-to-write column open the value entry; the
+    // grid shows the entry, and loading a file shows the shown group's entries only.
+    void TheGridsValueToWriteColumnOpensTheValueEntry() {
+        TConnectedWindow w;
+        w.F.Settings.MBURHGroups.push_back(
+            zq::TMBURHGroup{.Lo = 20, .Hi = 24, .UpdatePer = 100, .En = true, .Name = "B"});
+        w.Connect();
+        auto* pane = w.F.Window->findChild<zq::grid::TRegisterGridPane*>();
+        auto* grid = w.F.Control<zq::grid::TRegisterGridView>("sgMBURegisters");
+        QVERIFY(pane != nullptr);
+        QTRY_COMPARE_WITH_TIMEOUT(pane->RowCount(), 12, 5000);
+        const int need = pane->Columns().ColNeed;
+        const int row3 = zq::grid::kHeadingRows + 3;
+
+        pane->SelectCell(need, row3);
+        w.Entry.Answer("77", zq::vrAdd);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(w.Entry.Requests.size(), std::size_t(1));
+        QCOMPARE(w.Entry.Requests[0].RegNo, std::uint16_t(3));
+        QCOMPARE(pane->Cell(need, row3), QString("77"));
+        QCOMPARE(w.State(), QString("Awaits writing: 1"));
+
+        // Another column: no value entry.
+        pane->SelectCell(pane->Columns().ColCur, row3);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(w.Entry.Requests.size(), std::size_t(1));
+
+        // Text over the end of the group: 8 and 9 take 'A' and 'B', C is dropped.
+        const int row8 = zq::grid::kHeadingRows + 8;
+        pane->SelectCell(need, row8);
+        w.Entry.Answer("\"ABC\"", zq::vrAdd);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(pane->Cell(need, row8), QString("'A'"));
+        QCOMPARE(pane->Cell(need, row8 + 1), QString("'B'"));
+        QCOMPARE(w.State(), QString("Await writing: 3"));
+
+        // Loading while group A is shown: B's register is marked, A's cells are not touched.
+        QFile file(w.F.Dir.filePath("b.rws"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("21;5\r\n");
+        file.close();
+        w.F.Dialogs.Answer = file.fileName();
+        w.F.Click("btRVWriteOpen");
+        QCOMPARE(w.State(), QString("Await writing: 4"));
+        QCOMPARE(pane->Cell(need, zq::grid::kHeadingRows + 1), QString(" "));
+        w.F.Control<QTabBar>("tcMBURHGroups")->setCurrentIndex(1);
+        QTRY_COMPARE_WITH_TIMEOUT(pane->Cell(need, zq::grid::kHeadingRows + 1), QString("5"), 5000);
     }
 
     // The window's own dialog, registered with the localizer when the window is first shown.
