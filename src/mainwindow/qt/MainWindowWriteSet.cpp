@@ -8,7 +8,7 @@
 #include "mainwindow/qt/valueneeded/ValueNeededDialog.h"
 #include "widgets/FileDialogs.h"
 
-#include <QGridLayout>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -29,23 +29,28 @@ TFileDialogRequest WriteSetFileRequest() {
 QWidget* TfmMain_ZQ485CL::CreateWriteSetArea() {
     auto* area = new QWidget;
     area->setObjectName("pnWriteSet");
-    auto* layout = new QGridLayout(area);
+    auto* layout = new QVBoxLayout(area);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
     lbMBURegistersState = new QLabel(area);
     lbMBURegistersState->setObjectName("lbMBURegistersState");
-    layout->addWidget(lbMBURegistersState, 0, 0, 1, 4);
-    const auto button = [&](const char* name, int column) {
+    layout->addWidget(lbMBURegistersState);
+    // Each button as wide as its caption (the Russian ones are long); Open stands apart at the right.
+    auto* buttons = new QHBoxLayout;
+    layout->addLayout(buttons);
+    const auto button = [&](const char* name) {
         auto* b = new QPushButton(area);
         b->setObjectName(name);
         b->setAutoDefault(false);
         b->setVisible(false);
-        layout->addWidget(b, 1, column);
+        buttons->addWidget(b);
         return b;
     };
-    btRVWriteSaveAs = button("btRVWriteSaveAs", 0);
-    btRVWriteAll = button("btRVWriteAll", 1);
-    btRVWriteCancelAll = button("btRVWriteCancelAll", 2);
-    btRVWriteOpen = button("btRVWriteOpen", 3);
+    btRVWriteSaveAs = button("btRVWriteSaveAs");
+    btRVWriteAll = button("btRVWriteAll");
+    btRVWriteCancelAll = button("btRVWriteCancelAll");
+    buttons->addStretch(1);
+    btRVWriteOpen = button("btRVWriteOpen");
     // "Write RWS" stands out: bold red, as the dialog's write button.
     QFont bold = btRVWriteAll->font();
     bold.setBold(true);
