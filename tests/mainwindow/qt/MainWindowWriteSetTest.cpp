@@ -41,6 +41,15 @@ struct TConnectedWindow {
         Entry.Answer(text, result);
         F.Window->EditRegisterValue(Group(), reg);
     }
+    // Writes a .rws file and opens it with "Open RWS...".
+    void Open(const char* name, const QByteArray& bytes) {
+        QFile file(F.Dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        F.Dialogs.Answer = file.fileName();
+        F.Click("btRVWriteOpen");
+    }
     bool Shown(const char* name) const { return F.Control<QWidget>(name)->isVisibleTo(F.Window.get()); }
     QString State() const { return F.Control<QLabel>("lbMBURegistersState")->text(); }
 };
@@ -134,15 +143,11 @@ private slots:
         QCOMPARE(w.Group().WriteValue(9), std::uint16_t(65));
 
         // A line that is no integer: the box names the file and the line.
-        QFile bad(w.F.Dir.filePath("bad.rws"));
-        QVERIFY(bad.open(QIODevice::WriteOnly));
-        bad.write("4;1\r\n5;abc\r\n");
-        bad.close();
-        w.F.Dialogs.Answer = bad.fileName();
-        w.F.Click("btRVWriteOpen");
+        w.Open("bad.rws", "4;1\r\n5;abc\r\n");
         QCOMPARE(w.F.Prompt.Shown.size(), std::size_t(1));
         QCOMPARE(w.F.Prompt.Shown[0].Caption, std::string("ERROR"));
-        QVERIFY(QString::fromStdString(w.F.Prompt.Shown[0].Text).contains(bad.fileName() + "\", line 2"));
+        QVERIFY(QString::fromStdString(w.F.Prompt.Shown[0].Text)
+                    .contains(w.F.Dir.filePath("bad.rws") + "\", line 2"));
         QCOMPARE(w.State(), QString("Await writing: 3"));
 
         // A cancelled dialog changes nothing.
@@ -189,12 +194,7 @@ private slots:
         QCOMPARE(w.State(), QString("Await writing: 3"));
 
         // Loading while group A is shown: B's register is marked, A's cells are not touched.
-        QFile file(w.F.Dir.filePath("b.rws"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("21;5\r\n");
-        file.close();
-        w.F.Dialogs.Answer = file.fileName();
-        w.F.Click("btRVWriteOpen");
+        w.Open("b.rws", "21;5\r\n");
         QCOMPARE(w.State(), QString("Await writing: 4"));
         QCOMPARE(pane->Cell(need, zq::grid::kHeadingRows + 1), QString(" "));
         w.F.Control<QTabBar>("tcMBURHGroups")->setCurrentIndex(1);
