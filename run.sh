@@ -61,6 +61,8 @@ run_program() {
   local dir=$work/program
   mkdir -p "$dir/Devices"
   cp "$app" "$dir/"
+  # The help documents go with the program: it looks for them beside itself.
+  if [[ -d $(dirname "$app")/help ]]; then cp -r "$(dirname "$app")/help" "$dir/"; fi
   cp "$demo" "$dir/Devices/"
   {
     printf '[MBTCP]\r\nIP=127.0.0.1\r\nPORT=%s\r\nTRIES=3\r\n' "$port"

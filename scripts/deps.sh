@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libmodbus-dev libcli11-dev nlohmann-json3-dev
-  qt6-base-dev libgl1-mesa-dev
+  qt6-base-dev qt6-svg-dev libgl1-mesa-dev
 )
 if [[ "${1:-}" == "--gui" ]]; then
   packages+=(xvfb xauth)

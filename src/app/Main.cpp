@@ -12,6 +12,7 @@
 #include "InstanceGuard.h"
 #include "SettingsFile.h"
 #include "VelquaSettings.h"
+#include "app/about/HelpBrowser.h"
 #include "i18n/LocApplication.h"
 #include "i18n/LocGroupData.h"
 #include "mainwindow/qt/MainWindow.h"
@@ -74,6 +75,11 @@ int main(int argc, char** argv) {
 
     zq::FirstInstance = !zq::AnotherInstanceRunning(zq::AppDir(), zq::kInstanceKey, "", "", "");
 
+    // F1 and the Help buttons open the language's help document in the default browser.
+    zq::TDesktopUrlOpener browser;
+    zq::THelpBrowser help(browser);
+    zq::widgets::SetHelpViewer(&help);
+
     zq::mainwindow::TfmMain_ZQ485CL fmMain_ZQ485CL(
         {.Settings = zq::AppSettings, .AppDir = zq::AppDir(), .FirstInstance = zq::FirstInstance});
     fmMain_ZQ485CL.show();
@@ -81,6 +87,7 @@ int main(int argc, char** argv) {
         QTimer::singleShot(0, &fmMain_ZQ485CL, [&] { fmMain_ZQ485CL.btConnectionClick(); });
     const int result = QApplication::exec();
 
+    zq::widgets::SetHelpViewer(nullptr);
     zq::ReleaseInstance();
     return result;
 }

@@ -4,6 +4,7 @@
 
 #include "Numbers.h"
 #include "Period.h"
+#include "ValueKinds.h"
 #include "i18n/LocApplication.h"
 
 namespace zq {
@@ -72,6 +73,27 @@ std::string MBURHGroupLine(const TVelquaSettings& S, const TMBURHGroup& G) {
 
 std::string MBURHPropsLine(const TVelquaSettings& S, const TMBURHProps& P) {
     return Shown(S, P.Addr) + " - " + P.Name;
+}
+
+std::array<std::string, 7> ValKindListTexts(std::string_view DecimalSeparator) {
+    std::array<std::string, 7> texts;
+    const std::string before = Text("SETMBU", "CPRVRANGE1");
+    const std::string between = Text("SETMBU", "CPRVRANGE2");
+    for (int position = 0; position < 6; ++position) {
+        const std::uint8_t kind = *ValKindAtListPosition(position);
+        const TValKindFlags f = ValKindFlags(kind);
+        const auto bound = [&](std::int32_t value) {
+            return RegValueToText(static_cast<std::uint16_t>(value), f.Signed, f.Decimal1, f.Decimal2, false,
+                                  DecimalSeparator);
+        };
+        const std::int32_t lo = ValKindMin(kind);
+        std::string& text = texts[static_cast<std::size_t>(position)];
+        if (!before.empty())
+            text = before + " ";
+        text += bound(lo) + " " + between + " " + bound(lo + 65535);
+    }
+    texts[6] = Text("SETMBU", "CPRVCHAR");
+    return texts;
 }
 
 } // namespace zq

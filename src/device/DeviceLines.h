@@ -25,4 +25,9 @@ namespace zq {
 // "6 - Temperature"
 [[nodiscard]] std::string MBURHPropsLine(const TVelquaSettings& S, const TMBURHProps& P);
 
+// The device editor's list of value kinds, in list order: each kind's range
+// ("0 / 65535", "от 0 до 65535") with the given decimal separator, and the
+// character kind last.
+[[nodiscard]] std::array<std::string, 7> ValKindListTexts(std::string_view DecimalSeparator);
+
 } // namespace zq

@@ -12,6 +12,7 @@
 #include "IniFile.h"
 #include "Numbers.h"
 #include "Period.h"
+#include "SettingsInput.h"
 
 namespace zq {
 
@@ -72,33 +73,6 @@ std::int32_t ReadMs(const TIniFile& Ini, std::string_view Section, std::string_v
         return Default;
     (void)NormalizePeriod(v, 0, Default);
     return ParseInteger(v).value_or(Default);
-}
-
-// Four dot-separated parts, each a decimal number 0..255 (any number of
-// digits, leading zeros included).
-bool IsDottedIPv4(std::string_view Text) {
-    int parts = 0;
-    std::size_t start = 0;
-    for (;;) {
-        const auto dot = Text.find('.', start);
-        const std::string_view part =
-            Text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
-        if (part.empty())
-            return false;
-        std::int64_t value = 0;
-        for (char c : part) {
-            if (c < '0' || c > '9')
-                return false;
-            value = value * 10 + (c - '0');
-            if (value > 255)
-                return false;
-        }
-        ++parts;
-        if (dot == std::string_view::npos)
-            break;
-        start = dot + 1;
-    }
-    return parts == 4;
 }
 
 // LoadSettings()'s warning until it is taken.

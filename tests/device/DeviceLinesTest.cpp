@@ -58,5 +58,17 @@ TEST_F(DeviceLinesTest, RussianTexts) {
     EXPECT_EQ(MBURHGroupLine(s, s.MBURHGroups[0]), "0 - 9, период обновления 2 мин");
 }
 
+TEST_F(DeviceLinesTest, ValueKindListShowsEachKindsRangeInListOrder) {
+    const std::array<std::string, 7> english = {"0 / 65535",       "0,0 / 6553,5",      "0,00 / 655,35",
+                                                "-32768 / +32767", "-3276,8 / +3276,7", "-327,68 / +327,67",
+                                                "ASCII character"};
+    EXPECT_EQ(ValKindListTexts(","), english);
+    i18n::LocApplication.SetLanguage(i18n::kLocRussian);
+    const auto russian = ValKindListTexts(".");
+    EXPECT_EQ(russian[0], "от 0 до 65535");
+    EXPECT_EQ(russian[5], "от -327.68 до +327.67");
+    EXPECT_EQ(russian[6], "ASCII символ");
+}
+
 } // namespace
 } // namespace zq

@@ -68,9 +68,10 @@ private slots:
         app = std::make_unique<TLocApplication>();
     }
     void cleanup() {
-        app.reset();
+        // The registry outlives the forms, as LocApplication does in the program.
         locForm.reset();
         form.reset();
+        app.reset();
     }
 
     void label() {
@@ -224,6 +225,42 @@ private slots:
         QCOMPARE(frame->title(), QString("Выберите язык "));
         QCOMPARE(ok->text(), QString("OK"));
         QCOMPARE(form->property(kLocHelpFileProperty).toString(), QString("zq485cl_ru.chm"));
+    }
+
+    void aFormThatGoesLeavesItsGroupWithoutControls() {
+        static constexpr std::string_view keys[] = {"K"};
+        static constexpr std::string_view controls[] = {"lbValType"};
+        static constexpr std::uint8_t kinds[] = {1};
+        static const TLocGroupData data{"G", keys, controls, kinds};
+        auto* label = AddNamed<QLabel>(form.get(), "lbValType");
+        locForm->Register(*app, data);
+        app->LoadLanguage(kLocRussian, std::array<std::string_view, 1>{"Русский"}, true);
+        app->SetLanguage(kLocRussian);
+        QCOMPARE(label->text(), QString("Русский"));
+        QVERIFY(app->FindGroup("G")->Localizer(0).Control() != nullptr);
+
+        locForm.reset();
+        form.reset();
+        QCOMPARE(app->FindGroup("G")->Count(), 1);
+        QVERIFY(app->FindGroup("G")->Localizer(0).Control() == nullptr);
+        app->SetLanguage(kLocEnglish);
+    }
+
+    void aGroupRegisteredAgainByAnotherFormStaysWithIt() {
+        static constexpr std::string_view keys[] = {"K"};
+        static constexpr std::string_view controls[] = {"lbValType"};
+        static constexpr std::uint8_t kinds[] = {1};
+        static const TLocGroupData data{"G", keys, controls, kinds};
+        AddNamed<QLabel>(form.get(), "lbValType");
+        locForm->Register(*app, data);
+        QWidget other;
+        auto* label = AddNamed<QLabel>(&other, "lbValType");
+        TLocQtForm otherForm(&other);
+        otherForm.Register(*app, data);
+        locForm.reset();
+        app->LoadLanguage(kLocRussian, std::array<std::string_view, 1>{"Русский"}, true);
+        app->SetLanguage(kLocRussian);
+        QCOMPARE(label->text(), QString("Русский"));
     }
 };
 

@@ -48,13 +48,30 @@ private:
 
 TLocQtForm::TLocQtForm(QWidget* form) : form_(form) {}
 
-TLocQtForm::~TLocQtForm() = default;
+TLocQtForm::~TLocQtForm() {
+    for (const TRegistration& registration : registrations_) {
+        const TLocGroup* group = registration.App->FindGroup(registration.Data->Name);
+        if (group != nullptr && Binds(*group))
+            RegisterLocGroup(*registration.App, *registration.Data, nullptr);
+    }
+}
+
+bool TLocQtForm::Binds(const TLocGroup& group) const {
+    for (int i = 0; i < group.Count(); ++i) {
+        for (const std::unique_ptr<TQtComponent>& adapter : adapters_) {
+            if (group.Localizer(i).Control() == adapter.get())
+                return true;
+        }
+    }
+    return false;
+}
 
 TLocComponent* TLocQtForm::Root() {
     return AdapterFor(form_);
 }
 
 TLocGroup& TLocQtForm::Register(TLocApplication& app, const TLocGroupData& data) {
+    registrations_.push_back({&app, &data});
     return RegisterLocGroup(app, data, Root());
 }
 

@@ -13,8 +13,10 @@
 namespace zq::i18n {
 
 // Lets the localizer reach the controls of one Qt form by their object names (the control
-// names of the registration data). The localizer keeps pointers into this object, so it must
-// live as long as the form's group stays registered: the form that owns it registers its group.
+// names of the registration data). The localizer keeps pointers into this object; when it goes,
+// the groups it registered that still bind its controls are registered again without a form, so
+// a later language change never writes into a form that is gone. The registry must therefore
+// outlive the forms registered with it, as LocApplication does.
 class TLocQtForm {
 public:
     explicit TLocQtForm(QWidget* form);
@@ -32,6 +34,13 @@ public:
 private:
     class TQtComponent;
     TLocComponent* AdapterFor(QObject* object);
+    bool Binds(const TLocGroup& group) const;
+
+    struct TRegistration {
+        TLocApplication* App;
+        const TLocGroupData* Data;
+    };
+    std::vector<TRegistration> registrations_;
 
     QPointer<QWidget> form_;
     std::vector<std::unique_ptr<TQtComponent>> adapters_;

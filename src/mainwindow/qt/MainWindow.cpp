@@ -3,6 +3,8 @@
 #include "EventLoopWait.h"
 #include "LogListView.h"
 #include "SettingsFile.h"
+#include "app/about/AboutBox.h"
+#include "device/qt/SettingsDialog.h"
 #include "i18n/BuiltInTables.h"
 #include "i18n/LocApplication.h"
 #include "i18n/LocGroupData.h"
@@ -66,6 +68,7 @@ TfmMain_ZQ485CL::TfmMain_ZQ485CL(TMainWindowServices services, QWidget* parent)
         TControllerServices{.View = *this, .Prompt = *FPrompt, .Timers = FTimers, .Locale = FLocale},
         FSettings, FAppDir, services.FirstInstance);
     lbStatesHistory->SetLines(&FController->LogLines());
+    CreateDialogs();
     // The window starts disconnected; its texts come when it is first shown.
     FController->ShowDisconnected();
 }

@@ -9,9 +9,10 @@
 //                           UpdateWrittenCell, SGColsGetView, SGColsSetView
 //   MainWindowWriteSet.cpp  CreateWriteSetArea, UpdateWriteSetState, EditRegisterValue and the
 //                           write set's buttons
-//   MainWindowDialogs.cpp   RegisterSettingsDialogGroups, RegisterValueEntryGroup,
+//   MainWindowDialogs.cpp   CreateDialogs, RegisterSettingsDialogGroups, RegisterValueEntryGroup,
 //                           RefreshSettingsDialogTexts, btSetupClick, btAboutClick
 
+#include "app/about/HelpBrowser.h"
 #include "app/clipboard/QtClipboard.h"
 #include "engine/qt/QtTimer.h"
 #include "i18n/qt/LocQtForm.h"
@@ -37,6 +38,8 @@ class IFileDialogs;
 class IPrompt;
 class IValueEntry;
 class TfmRHValueNeeded;
+class TfmAbout;
+class TfmSettings;
 struct TVelquaSettings;
 namespace grid {
 class TRegisterGridPane;
@@ -97,6 +100,11 @@ public:
     void btLogClearClick();
     void btLogSaveAsClick();
     void sbStateMouseDown(int x);
+
+    // The settings dialog (with the device editor and the language dialog) and the About box,
+    // created with the window and kept for its whole life (MainWindowDialogs.cpp).
+    TfmSettings& fmSettings() { return *FfmSettings; }
+    TfmAbout& fmAbout() { return *FfmAbout; }
 
     // The stored language, then RefreshTexts.
     void ApplyLanguage();
@@ -166,6 +174,9 @@ private:
     void FitPanels();
     void SetTabOrder();
 
+    // The dialogs, and F1: the register grid's topic while it has the focus, else the window's
+    // (MainWindowDialogs.cpp).
+    void CreateDialogs();
     // Registration of the dialogs' form groups, before WMAIN (MainWindowDialogs.cpp).
     void RegisterSettingsDialogGroups();
     void RegisterValueEntryGroup();
@@ -211,6 +222,9 @@ private:
     std::unique_ptr<TfmRHValueNeeded> fmRHValueNeeded;
     IValueEntry* FValueEntry = nullptr;
     std::unique_ptr<TRegisterWriteSet> FWriteSet;
+    TDesktopUrlOpener FUrlOpener;
+    std::unique_ptr<TfmSettings> FfmSettings;
+    std::unique_ptr<TfmAbout> FfmAbout;
 
     // Last: it shows itself through the controls above from its first call.
     std::unique_ptr<TConnectionController> FController;

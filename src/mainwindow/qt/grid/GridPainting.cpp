@@ -2,7 +2,6 @@
 
 #include "mainwindow/grid/FitText.h"
 
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRect>
@@ -13,18 +12,31 @@
 namespace zq::grid {
 namespace {
 
+// One line of text with its top at `top`, cut off outside clip.
 void DrawLineText(QPainter& painter, const QRect& clip, int left, int top, const QString& text) {
+    const QFontMetrics metrics = painter.fontMetrics();
+    const QRect line(left, top, metrics.horizontalAdvance(text), metrics.height());
+    const QPoint baseline(left, top + metrics.ascent());
+    if (clip.contains(line)) {
+        painter.drawText(baseline, text);
+        return;
+    }
     painter.save();
     painter.setClipRect(clip, Qt::IntersectClip);
-    const QFontMetrics metrics = painter.fontMetrics();
-    const QRect line(left, top, metrics.horizontalAdvance(text) + 1, metrics.height());
-    painter.drawText(line, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    painter.drawText(baseline, text);
     painter.restore();
 }
 
 } // namespace
 
 int FitText(const QFontMetrics& metrics, int width, QString& text) {
+    // Most texts fit: they are measured once and left alone.
+    if (width > 0 && metrics.horizontalAdvance(text) <= width) {
+        int chars = 0;
+        for (const QChar c : text)
+            chars += c.isLowSurrogate() ? 0 : 1;
+        return chars;
+    }
     std::string utf8 = text.toStdString();
     const int kept = zq::grid::FitText(
         [&metrics](std::string_view part) {
@@ -37,7 +49,7 @@ int FitText(const QFontMetrics& metrics, int width, QString& text) {
 }
 
 int TextTop(const QPainter& painter, const QRect& rect) {
-    const int fontHeight = std::abs(QFontInfo(painter.font()).pixelSize());
+    const int fontHeight = std::abs(painter.fontInfo().pixelSize());
     return rect.top() + (rect.height() - fontHeight) / 3;
 }
 

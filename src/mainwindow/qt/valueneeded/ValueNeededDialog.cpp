@@ -4,6 +4,7 @@
 #include "i18n/LocApplication.h"
 #include "i18n/LocGroupData.h"
 #include "i18n/qt/LocQtForm.h"
+#include "widgets/Help.h"
 #include "widgets/LabeledEdit.h"
 
 #include <QBoxLayout>
@@ -31,8 +32,7 @@ TfmRHValueNeeded::TfmRHValueNeeded(QWidget* Parent)
     : QDialog(Parent), DecimalSeparator(QLocale().decimalPoint().toStdString()) {
     setObjectName("fmRHValueNeeded");
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setProperty("helpContext", kHelpContext);
-    setProperty("helpKeyword", QString::fromUtf8("Редактор значения"));
+    widgets::InstallHelpKey(this, widgets::kHelpValueEntry);
 
     gbRHolding = new QGroupBox(this);
     gbRHolding->setObjectName("gbRHolding");
@@ -96,11 +96,8 @@ TfmRHValueNeeded::TfmRHValueNeeded(QWidget* Parent)
     connect(leRHValueNeeded->Edit(), &QLineEdit::textChanged, this, [this] { Validate(); });
 }
 
-TfmRHValueNeeded::~TfmRHValueNeeded() {
-    // The localizer must not keep pointers to this dialog's controls.
-    if (FLocApp != nullptr)
-        i18n::RegisterLocGroup(*FLocApp, i18n::kLocGroupWValueNeeded, nullptr);
-}
+// The form group is unbound by FLocForm as the dialog goes.
+TfmRHValueNeeded::~TfmRHValueNeeded() = default;
 
 void TfmRHValueNeeded::reject() {
     done(vrCancel);
@@ -180,7 +177,6 @@ TValueAnswer TfmRHValueNeeded::Ask(const TValueRequest& Request) {
 i18n::TLocGroup& TfmRHValueNeeded::RegisterLocGroup(i18n::TLocApplication& App) {
     if (!FLocForm)
         FLocForm = std::make_unique<i18n::TLocQtForm>(this);
-    FLocApp = &App;
     return FLocForm->Register(App, i18n::kLocGroupWValueNeeded);
 }
 

@@ -71,9 +71,6 @@ public:
     // shown, after the settings dialog's groups and before its own.
     i18n::TLocGroup& RegisterLocGroup(i18n::TLocApplication& App);
 
-    // Help topic of the form.
-    static constexpr int kHelpContext = 12110;
-
     QGroupBox* gbRHolding;
     QLabel* lbRHName;
     QLabel* lbRHRange;
@@ -93,7 +90,6 @@ private:
     [[nodiscard]] std::string KindText(std::uint16_t Raw) const;
 
     std::unique_ptr<i18n::TLocQtForm> FLocForm;
-    i18n::TLocApplication* FLocApp = nullptr;
 };
 
 } // namespace zq

@@ -1,0 +1,108 @@
+#pragma once
+// fmSetMBU, the device editor: title, register offset, request size limit,
+// write function, register groups and register properties of one device.
+// It works on its own record (the program's MBUSettings): every accepted
+// change goes through the validating operations at once and the lists are
+// rebuilt from the record, so they always show what is stored. Cancel relies
+// on the caller not copying the record back.
+
+#include "device/Prompt.h"
+#include "device/VelquaSettings.h"
+#include "i18n/LocApplication.h"
+#include "i18n/qt/LocQtForm.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <string>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+
+namespace zq::widgets {
+class TLabeledEdit;
+class TRadioGroup;
+} // namespace zq::widgets
+
+namespace zq {
+
+class TfmSetMBURGroup;
+class TfmSetMBURProps;
+
+class TfmSetMBU : public QDialog {
+    Q_OBJECT
+public:
+    TfmSetMBU(TVelquaSettings& Unit, IPrompt& Prompt, QWidget* Parent = nullptr);
+
+    // Loads the controls from the record and shows the editor modally.
+    // QDialog::Accepted means the record holds the edited device.
+    int Execute();
+
+    // Rebuilds both lists and the offset box from the record, replacing
+    // lines in place.
+    void FillLists();
+    // The group dialog's unit list and the register dialog's kind list in
+    // the current language.
+    void LocalizeCombos();
+    // Registers WSETMBUPROPS, WSETMBUGROUP and WSETMBU, in this order.
+    void RegisterTexts();
+
+    TfmSetMBURGroup* fmSetMBURGroup() const { return FGroupDialog; }
+    TfmSetMBURProps* fmSetMBURProps() const { return FPropsDialog; }
+
+    // Handlers, public so the program and tests can drive them as the
+    // controls do.
+    void btOKClick();
+    void btMBURHGAddClick();
+    void btMBURHGEditClick();
+    void btMBURHGDeleteClick();
+    void clMBURHGroupsClickCheck();
+    // Applies the offset box's text; false when it was refused.
+    bool cbMBURHOffsetExit();
+    void btMBURHPAddClick();
+    void btMBURHPEditClick();
+    void btMBURHPDeleteClick();
+
+    widgets::TLabeledEdit* leMBUTitle;
+    QLabel* lbMBURHOffset;
+    QComboBox* cbMBURHOffset;
+    widgets::TLabeledEdit* leMBURHReadSizeMax;
+    widgets::TRadioGroup* rgMBURHWriteFN;
+    QGroupBox* gbMBURHGroups;
+    QListWidget* clMBURHGroups;
+    QPushButton* btMBURHGAdd;
+    QPushButton* btMBURHGEdit;
+    QPushButton* btMBURHGDelete;
+    QGroupBox* gbMBURHProps;
+    QListWidget* lbMBURHProps;
+    QPushButton* btMBURHPAdd;
+    QPushButton* btMBURHPEdit;
+    QPushButton* btMBURHPDelete;
+    QPushButton* btOK;
+    QPushButton* btCancel;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    bool ReadForm();
+    // Shows a group or register dialog captioned for adding or changing; on OK, Store takes its
+    // fields into the record and the lists follow, or the refusal is shown.
+    void RunEntryDialog(QDialog& Dialog, QWidget* First, bool Adding, const std::function<bool()>& Store,
+                        std::string (*ErrorText)());
+    // Runs the group dialog for Index (-1 adds) and stores what it returns.
+    void RunGroupDialog(int Index);
+    void RunPropsDialog(int Index);
+
+    TVelquaSettings& FUnit;
+    IPrompt& FPrompt;
+    TfmSetMBURGroup* FGroupDialog;
+    TfmSetMBURProps* FPropsDialog;
+    i18n::TLocQtForm FLoc;
+};
+
+} // namespace zq

@@ -1,0 +1,346 @@
+#include "SettingsDialog.h"
+
+#include "DeviceEditor.h"
+#include "DialogParts.h"
+#include "device/DeviceFile.h"
+#include "device/DeviceLines.h"
+#include "device/IniFile.h"
+#include "device/SetMBUError.h"
+#include "device/SettingsFile.h"
+#include "device/SettingsInput.h"
+#include "i18n/LocGroupData.h"
+#include "i18n/qt/LanguageDialog.h"
+#include "widgets/Help.h"
+#include "widgets/LabeledEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace zq {
+
+using widgets::TLabeledEdit;
+
+namespace {
+
+template <typename T> T* Named(QWidget* Parent, const char* Name) {
+    auto* widget = new T(Parent);
+    widget->setObjectName(Name);
+    return widget;
+}
+
+TLabeledEdit* NamedEdit(QWidget* Parent, const char* Name, int MaxLength) {
+    auto* edit = Named<TLabeledEdit>(Parent, Name);
+    edit->Edit()->setMaxLength(MaxLength);
+    return edit;
+}
+
+// A file dialog filter from "name (*.ext)" entries.
+QString Filter(std::initializer_list<std::pair<std::string_view, std::string_view>> Types) {
+    QStringList parts;
+    for (const auto& [key, pattern] : Types)
+        parts << Q(i18n::LocText("SETTINGS", key)) + " (" + Q(pattern) + ")";
+    return parts.join(";;");
+}
+
+// The groups the language button switches, so this dialog and the device editor follow the
+// choice at once while the rest of the program waits for OK.
+constexpr std::array<std::string_view, 6> kDialogGroups = {"SETTINGS", "WSETTINGS",    "SETMBU",
+                                                           "WSETMBU",  "WSETMBUGROUP", "WSETMBUPROPS"};
+
+} // namespace
+
+TfmSettings::TfmSettings(TVelquaSettings& App, TVelquaSettings& Dlg, TVelquaSettings& Unit, IPrompt& Prompt,
+                         IFileDialogs& FileDialogs, QWidget* Parent)
+    : QDialog(Parent), FApp(App), FDlg(Dlg), FUnit(Unit), FPrompt(Prompt), FFileDialogs(FileDialogs),
+      FProgramDir(AppDir()), FEditor(new TfmSetMBU(Unit, Prompt, this)),
+      FLanguage(new i18n::TfmLanguage(this)), FLoc(this) {
+    setObjectName("fmSettings");
+    setModal(true);
+
+    gbMBTCP = Named<QGroupBox>(this, "gbMBTCP");
+    leMBBIP = NamedEdit(gbMBTCP, "leMBBIP", 23);
+    leMBBPort = NamedEdit(gbMBTCP, "leMBBPort", 10);
+    leMBBTries = NamedEdit(gbMBTCP, "leMBBTries", 3);
+    auto* tcp = new QVBoxLayout(gbMBTCP);
+    tcp->addWidget(leMBBIP);
+    tcp->addWidget(leMBBPort);
+    tcp->addWidget(leMBBTries);
+    tcp->addStretch(1);
+
+    gbMBTimes = Named<QGroupBox>(this, "gbMBTimes");
+    leMBTUpdatePer = NamedEdit(gbMBTimes, "leMBTUpdatePer", 10);
+    cbMBTUpdatePerUnits = Named<QComboBox>(gbMBTimes, "cbMBTUpdatePerUnits");
+    cbMBTUpdatePerUnits->setMinimumContentsLength(4);
+    leMBTOut = NamedEdit(gbMBTimes, "leMBTOut", 10);
+    leMBTOutUnits = Named<QLabel>(gbMBTimes, "leMBTOutUnits");
+    leMBTOutUnits->setMinimumWidth(cbMBTUpdatePerUnits->sizeHint().width());
+    auto* times = new QGridLayout(gbMBTimes);
+    times->addWidget(leMBTUpdatePer, 0, 0);
+    times->addWidget(cbMBTUpdatePerUnits, 0, 1, Qt::AlignBottom);
+    times->addWidget(leMBTOut, 1, 0);
+    times->addWidget(leMBTOutUnits, 1, 1, Qt::AlignBottom | Qt::AlignLeft);
+    times->setColumnStretch(0, 1);
+    times->setRowStretch(2, 1);
+
+    gbLog = Named<QGroupBox>(this, "gbLog");
+    auto* log = new QVBoxLayout(gbLog);
+    QCheckBox** boxes[] = {&cbLogErr, &cbLogReq, &cbLogRep,   &cbLogSpeed, &cbLogUID,       &cbLogUNM,
+                           &cbLogReg, &cbLogVal, &cbLogShort, &cbLogAuto,  &cbLogClearOnCon};
+    const char* names[] = {"cbLogErr", "cbLogReq", "cbLogRep",   "cbLogSpeed", "cbLogUID",       "cbLogUNM",
+                           "cbLogReg", "cbLogVal", "cbLogShort", "cbLogAuto",  "cbLogClearOnCon"};
+    for (std::size_t i = 0; i < std::size(boxes); ++i) {
+        *boxes[i] = Named<QCheckBox>(gbLog, names[i]);
+        log->addWidget(*boxes[i]);
+    }
+    log->addStretch(1);
+
+    gbMBUnit = Named<QGroupBox>(this, "gbMBUnit");
+    leMBUID = NamedEdit(gbMBUnit, "leMBUID", 4);
+    stMBUnit = Named<QLabel>(gbMBUnit, "stMBUnit");
+    stMBUnit->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    stMBUnit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    stMBUnit->setTextFormat(Qt::PlainText);
+    // A long device title wraps instead of widening the dialog.
+    stMBUnit->setWordWrap(true);
+    stMBUnit->setMinimumHeight(120);
+    btMBUOpen = Named<QPushButton>(gbMBUnit, "btMBUOpen");
+    btMBUEdit = Named<QPushButton>(gbMBUnit, "btMBUEdit");
+    btMBUSave = Named<QPushButton>(gbMBUnit, "btMBUSave");
+    auto* unit = new QVBoxLayout(gbMBUnit);
+    unit->addWidget(leMBUID);
+    unit->addWidget(stMBUnit, 1);
+    unit->addWidget(btMBUOpen);
+    unit->addWidget(btMBUEdit);
+    unit->addWidget(btMBUSave);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(gbMBTCP);
+    left->addWidget(gbMBTimes);
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addWidget(gbLog, 1);
+    columns->addWidget(gbMBUnit, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(columns, 1);
+    btLanguage = Named<QPushButton>(this, "btLanguage");
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(btLanguage);
+    layout->addLayout(bottom);
+    AddOkCancel(this, bottom, btOK, btCancel);
+    for (QPushButton* button : {btMBUOpen, btMBUEdit, btMBUSave, btLanguage})
+        button->setAutoDefault(false);
+
+    connect(btOK, &QPushButton::clicked, this, &TfmSettings::btOKClick);
+    connect(btMBUOpen, &QPushButton::clicked, this, &TfmSettings::btMBUOpenClick);
+    connect(btMBUEdit, &QPushButton::clicked, this, &TfmSettings::btMBUEditClick);
+    connect(btMBUSave, &QPushButton::clicked, this, &TfmSettings::btMBUSaveClick);
+    connect(btLanguage, &QPushButton::clicked, this, &TfmSettings::btLanguageClick);
+    connect(cbLogReg, &QCheckBox::toggled, this, &TfmSettings::cbLogRegClick);
+
+    QWidget* order[] = {leMBBIP,   leMBBPort,       leMBBTries, leMBTUpdatePer, cbMBTUpdatePerUnits,
+                        leMBTOut,  cbLogErr,        cbLogReq,   cbLogRep,       cbLogSpeed,
+                        cbLogUID,  cbLogUNM,        cbLogReg,   cbLogVal,       cbLogShort,
+                        cbLogAuto, cbLogClearOnCon, leMBUID,    btMBUOpen,      btMBUEdit,
+                        btMBUSave, btLanguage,      btOK,       btCancel};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    LocalizeUnits();
+    widgets::InstallHelpKey(this, widgets::kHelpSettings);
+    resize(714, 458);
+}
+
+TfmSettings::~TfmSettings() = default;
+
+std::array<QCheckBox*, 11> TfmSettings::LogBoxes() const {
+    return {cbLogErr, cbLogReq, cbLogRep,   cbLogSpeed, cbLogUID,       cbLogUNM,
+            cbLogReg, cbLogVal, cbLogShort, cbLogAuto,  cbLogClearOnCon};
+}
+
+int TfmSettings::Execute() {
+    CopySettings(FDlg, FApp);
+    LoadControls();
+    leMBBIP->setFocus();
+    FitToContents(this);
+    return exec();
+}
+
+void TfmSettings::LocalizeUnits() {
+    FEditor->LocalizeCombos();
+    LocalizeUnitList(cbMBTUpdatePerUnits);
+    leMBTOutUnits->setText(cbMBTUpdatePerUnits->itemText(0));
+}
+
+void TfmSettings::RegisterTexts() {
+    FLanguage->RegisterTexts();
+    FEditor->RegisterTexts();
+    FLoc.Register(i18n::LocApplication, i18n::kLocGroupWSettings);
+}
+
+void TfmSettings::LoadControls() {
+    const TSettingsInput in = SettingsInputOf(FDlg, FFirstInstance);
+    leMBBIP->SetText(Q(in.IP));
+    leMBBPort->SetText(Q(in.Port));
+    leMBBTries->SetText(Q(in.Tries));
+    const auto boxes = LogBoxes();
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        boxes[i]->setChecked(in.Log[i]);
+    cbLogVal->setEnabled(cbLogReg->isChecked());
+    cbLogAuto->setEnabled(FFirstInstance);
+    leMBTUpdatePer->SetText(Q(in.UpdatePer));
+    cbMBTUpdatePerUnits->setCurrentIndex(in.UpdatePerUnit);
+    leMBTOut->SetText(Q(in.Out));
+    leMBUID->SetText(Q(in.UnitID));
+    ShowUnitSummary();
+}
+
+void TfmSettings::ShowUnitSummary() {
+    stMBUnit->setText(Q(MBUnitSummaryText(FDlg)).remove('\r'));
+    // Only the title may wrap: the box is as wide as its longest line of numbers.
+    const auto lines = MBUnitSummaryLines(FDlg);
+    int widest = 0;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        widest = std::max(widest, stMBUnit->fontMetrics().horizontalAdvance("  " + Q(lines[i])));
+    stMBUnit->setMinimumWidth(widest + 2 * stMBUnit->frameWidth() + 2 * stMBUnit->margin() + 8);
+}
+
+bool TfmSettings::ReadForm() {
+    TSettingsInput in;
+    in.IP = S(leMBBIP->Text());
+    in.Port = S(leMBBPort->Text());
+    in.Tries = S(leMBBTries->Text());
+    const auto boxes = LogBoxes();
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        in.Log[i] = boxes[i]->isChecked();
+    in.UpdatePer = S(leMBTUpdatePer->Text());
+    in.UpdatePerUnit = cbMBTUpdatePerUnits->currentIndex();
+    in.Out = S(leMBTOut->Text());
+    in.UnitID = S(leMBUID->Text());
+    const auto refused = ReadSettingsInput(FDlg, in, FFirstInstance);
+    if (!refused)
+        return true;
+    ShowSetMBUError(FPrompt, i18n::LocText("SETTINGS", *refused));
+    // The refused field gets the focus, so it can be corrected at once.
+    const std::pair<std::string_view, TLabeledEdit*> fields[] = {
+        {"ERTCPIP", leMBBIP},        {"ERTCPPORT", leMBBPort}, {"ERTCPAC", leMBBTries},
+        {"ERREQUP", leMBTUpdatePer}, {"ERREQTO", leMBTOut},    {"ERMBUID", leMBUID}};
+    for (const auto& [key, edit] : fields) {
+        if (key == *refused) {
+            edit->setFocus();
+            edit->Edit()->selectAll();
+        }
+    }
+    return false;
+}
+
+void TfmSettings::btOKClick() {
+    if (!ReadForm())
+        return;
+    CopySettings(FApp, FDlg);
+    if (FFirstInstance) {
+        try {
+            SaveSettings(FApp, SettingsFilePath(FProgramDir));
+        } catch (const TIniFileError& error) {
+            // The new settings apply to this run all the same.
+            ShowFileError(error);
+        }
+    }
+    accept();
+}
+
+QString TfmSettings::DevicesDir() const {
+    // The directory names are the configuration's own: the working copy does not carry them.
+    const QString dir = Q(MBUnitsPath(FProgramDir, FApp));
+    return QDir(dir).exists() ? dir : QString();
+}
+
+void TfmSettings::ShowFileError(const std::exception& Error) {
+    FPrompt.ShowError(i18n::LocText("SETMBU", "CPERROR"), Error.what());
+}
+
+TFileDialogRequest TfmSettings::DeviceFileRequest(bool AllFiles) const {
+    TFileDialogRequest request;
+    request.Filter = AllFiles ? Filter({{"FTDMU", "*.dmu"}, {"FTINI", "*.ini"}, {"FTALL", "*"}})
+                              : Filter({{"FTDMU", "*.dmu"}, {"FTINI", "*.ini"}});
+    request.Directory = DevicesDir();
+    request.DefaultSuffix = "dmu";
+    return request;
+}
+
+void TfmSettings::DeviceFileAction(const std::function<bool()>& Action) {
+    try {
+        if (!Action())
+            return;
+    } catch (const TIniFileError& error) {
+        ShowFileError(error);
+        return;
+    }
+    // A device file carries the unit id too.
+    leMBUID->SetText(QString::number(FDlg.MBUID));
+    ShowUnitSummary();
+}
+
+void TfmSettings::btMBUOpenClick() {
+    if (const std::optional<QString> file = FFileDialogs.OpenFile(this, DeviceFileRequest(true)))
+        DeviceFileAction([&] { return OpenMBUnitFile(S(*file), FDlg, FPrompt); });
+}
+
+void TfmSettings::btMBUEditClick() {
+    CopyMBUnit(FUnit, FDlg);
+    if (FEditor->Execute() != QDialog::Accepted)
+        return;
+    CopyMBUnit(FDlg, FUnit);
+    ShowUnitSummary();
+}
+
+void TfmSettings::btMBUSaveClick() {
+    if (!ReadUnitID(FDlg, S(leMBUID->Text()))) {
+        ShowSetMBUError(FPrompt, i18n::LocText("SETTINGS", "ERMBUID"));
+        leMBUID->setFocus();
+        return;
+    }
+    if (const std::optional<QString> file = FFileDialogs.SaveFile(this, DeviceFileRequest(false))) {
+        DeviceFileAction([&] {
+            SaveMBUnitFile(S(*file), FDlg);
+            return true;
+        });
+    }
+}
+
+void TfmSettings::btLanguageClick() {
+    if (!ReadForm())
+        return;
+    FLanguage->cbLanguageFillItems(FDlg.Language);
+    FLanguage->exec();
+    if (const i18n::TLocCode chosen = FLanguage->ChosenCode(); chosen != i18n::kLocNoCode)
+        FDlg.Language = chosen;
+    for (std::string_view name : kDialogGroups) {
+        if (i18n::TLocGroup* group = i18n::LocApplication.FindGroup(name))
+            group->SetLanguage(FDlg.Language);
+    }
+    LocalizeUnits();
+    LoadControls();
+    FitToContents(this);
+}
+
+void TfmSettings::cbLogRegClick() {
+    cbLogChange(cbLogReg);
+}
+
+void TfmSettings::cbLogChange(QObject* Sender) {
+    if (Sender == nullptr || Sender->objectName() != "cbLogReg")
+        return;
+    cbLogVal->setEnabled(cbLogReg->isChecked());
+}
+
+} // namespace zq
