@@ -159,12 +159,16 @@ bool UpdateFileContents(const std::string& FileName, std::string_view Bytes, con
     struct stat link {};
     const bool danglingLink = !exists && ::lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
     if (exists) {
-        if (S_ISDIR(st.st_mode))
+        if (S_ISDIR(st.st_mode)) {
+            errno = EISDIR;
             return false;
+        }
         // Read-only: no write permission at all (refused even where the user
         // could override it), or none for this user.
-        if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
+        if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) {
+            errno = EACCES;
             return false;
+        }
     }
     // A device or a second name of the file would be cut off by a rename.
     const bool renameKeepsIdentity = exists ? S_ISREG(st.st_mode) && st.st_nlink == 1 : !danglingLink;

@@ -21,7 +21,7 @@ namespace zq {
 
 // True when FileName (created if missing) now holds Bytes. OldBytes, when
 // given, is what the file held, used to restore it after a failed write in
-// place.
+// place. After a failure errno tells why.
 [[nodiscard]] bool UpdateFileContents(const std::string& FileName, std::string_view Bytes,
                                       const std::string* OldBytes);
 

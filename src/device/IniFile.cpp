@@ -1,41 +1,14 @@
 #include "IniFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 
+#include "FileBytes.h"
 #include "FileUpdate.h"
 #include "Numbers.h"
 
 namespace zq {
 
 namespace {
-
-bool ReadWholeFile(const std::string& FileName, std::string& Bytes, bool& Missing) {
-    Missing = false;
-    const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        Missing = errno == ENOENT;
-        return false;
-    }
-    char buffer[65536];
-    bool ok = true;
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            Bytes.append(buffer, static_cast<std::size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            ok = false;
-            break;
-        }
-    }
-    ::close(fd);
-    return ok;
-}
 
 bool IsSectionHeader(std::string_view Line) {
     const std::string_view t = TrimBlanks(Line);
@@ -78,8 +51,9 @@ std::string OneLine(std::string_view Value) {
 } // namespace
 
 TIniFile::TIniFile(std::string FileName) : FileName_(std::move(FileName)) {
-    bool missing = false;
-    if (!ReadWholeFile(FileName_, DiskBytes_, missing)) {
+    const int error = ReadFileBytes(FileName_, DiskBytes_);
+    const bool missing = error == ENOENT;
+    if (error != 0) {
         if (!missing)
             throw TIniFileError("Unable to read " + FileName_);
         DiskBytes_.clear();

@@ -202,6 +202,7 @@ void TMBUConnection::AddWindow(std::uint16_t lo, std::uint32_t count, const std:
                                                        count, F.Properties);
     window->SetUpdatePeriod(updatePeriod);
     window->SetTitle(name);
+    window->AddMarksTo(&FMarkedCount);
     F.Windows.push_back(std::move(window));
     // Last: a handler may release the engine, which is idle here.
     Fire(OnWindowsChange, *this);

@@ -133,6 +133,8 @@ public:
     [[nodiscard]] bool Closing() const { return F.Closing; }
     [[nodiscard]] bool Paused() const { return F.Paused; }
     void SetPaused(bool paused) { F.Paused = paused; }
+    // Registers marked for writing over all windows.
+    [[nodiscard]] std::uint32_t MarkedCount() const { return FMarkedCount; }
     [[nodiscard]] bool WritePending() const { return F.WritePending; }
     void SetWritePending(bool pending) { F.WritePending = pending; }
     [[nodiscard]] bool WriteMultiple() const { return F.WriteMultiple; }
@@ -194,6 +196,7 @@ private:
     // Countdown of ticks to the next cycle (the timer's Tag).
     int FTimerTag = 0;
     std::vector<std::uint16_t> FReadValues;
+    std::uint32_t FMarkedCount = 0;
 };
 
 } // namespace zq::engine

@@ -148,11 +148,12 @@ bool TMBUTransferWindow::CanWrite(std::uint16_t reg) const {
     return index && CanWriteAt(*index);
 }
 
-void TMBUTransferWindow::SetWriteValue(std::uint16_t reg, std::uint16_t value) {
+bool TMBUTransferWindow::SetWriteValue(std::uint16_t reg, std::uint16_t value) {
     const auto index = IndexOf(reg);
     if (!index || !CanWriteAt(*index) || !InRangeAt(*index, value))
-        return;
+        return false;
     F.Registers[wWriteValue][*index] = value;
+    return true;
 }
 
 void TMBUTransferWindow::SetState(std::uint16_t reg, std::uint16_t state) {
@@ -161,7 +162,11 @@ void TMBUTransferWindow::SetState(std::uint16_t reg, std::uint16_t state) {
         return;
     if (!CanWriteAt(*index))
         state &= static_cast<std::uint16_t>(~stMarkedForWriting);
+    const bool wasMarked = MarkedAt(*index);
     F.Registers[wState][*index] = state;
+    const bool marked = MarkedAt(*index);
+    if (marked != wasMarked)
+        CountMark(marked);
 }
 
 std::string TMBUTransferWindow::KindText(std::uint32_t index, std::uint16_t value,
@@ -240,12 +245,29 @@ void TMBUTransferWindow::MarkRequested(std::uint16_t reg, TDateTime now) {
     UpdateDue(*index);
 }
 
+void TMBUTransferWindow::ForgetRead(std::uint16_t reg) {
+    const auto index = IndexOf(reg);
+    if (!index)
+        return;
+    F.ReadTime[*index] = 0;
+    F.RequestTime[*index] = 0;
+    UpdateDue(*index);
+}
+
 void TMBUTransferWindow::ClearWriteMark(std::uint16_t reg) {
     const auto index = IndexOf(reg);
     if (!index || !MarkedAt(*index))
         return;
     F.Registers[wState][*index] &= static_cast<std::uint16_t>(~stMarkedForWriting);
     F.Registers[wWriteValue][*index] = 0;
+    CountMark(false);
+}
+
+void TMBUTransferWindow::CountMark(bool marked) {
+    const std::uint32_t step = marked ? 1 : static_cast<std::uint32_t>(-1);
+    FMarked += step;
+    if (FTotal != nullptr)
+        *FTotal += step;
 }
 
 } // namespace zq::engine

@@ -88,7 +88,9 @@ public:
     [[nodiscard]] TDateTime RequestTime(std::uint16_t reg) const;
     [[nodiscard]] std::string RegisterName(std::uint16_t reg) const;
     [[nodiscard]] bool CanWrite(std::uint16_t reg) const;
-    void SetWriteValue(std::uint16_t reg, std::uint16_t value);
+    // True when the value was stored: the register can be written and the
+    // value lies in its range.
+    bool SetWriteValue(std::uint16_t reg, std::uint16_t value);
     void SetState(std::uint16_t reg, std::uint16_t state);
     // Texts in the register's value kind use the caller's locale separator.
     [[nodiscard]] std::string WriteValueText(std::uint16_t reg, std::string_view decimalSeparator) const;
@@ -104,16 +106,26 @@ public:
     [[nodiscard]] TDateTime NextDue(std::uint16_t reg) const;
     void StoreValue(std::uint16_t reg, std::uint16_t value, TDateTime now);
     void MarkRequested(std::uint16_t reg, TDateTime now);
+    // Read and request times back to 0: the register is due at once, as one
+    // never read (so a value just written is read back from the device).
+    void ForgetRead(std::uint16_t reg);
     void ClearWriteMark(std::uint16_t reg);
 
     // NextDue of every register in order, kept up to date by StoreValue,
-    // MarkRequested and SetUpdatePeriod: the engine scans it once per cycle.
+    // MarkRequested, ForgetRead and SetUpdatePeriod: the engine scans it once
+    // per cycle.
     [[nodiscard]] const std::vector<TDateTime>& DueTimes() const { return FDue; }
     // By position in the window, for the engine; no range check.
     [[nodiscard]] TDateTime NextDueAt(std::uint32_t index) const { return FDue[index]; }
     [[nodiscard]] bool MarkedAt(std::uint32_t index) const {
         return (F.Registers[wState][index] & stMarkedForWriting) != 0;
     }
+    // Registers marked for writing, kept up to date by SetState and
+    // ClearWriteMark (the only ways a state word changes).
+    [[nodiscard]] std::uint32_t MarkedCount() const { return FMarked; }
+    // Every later change of the count is also added to *total (the engine's
+    // count over all its windows, which outlives the window); null stops that.
+    void AddMarksTo(std::uint32_t* total) { FTotal = total; }
 
 private:
     [[nodiscard]] std::optional<std::uint32_t> IndexOf(std::uint16_t reg) const;
@@ -126,9 +138,12 @@ private:
                                            std::string_view decimalSeparator) const;
 
     void UpdateDue(std::uint32_t index);
+    void CountMark(bool marked);
 
     RMBUTransferWindow F;
     std::vector<TDateTime> FDue;
+    std::uint32_t FMarked = 0;
+    std::uint32_t* FTotal = nullptr;
 };
 
 } // namespace zq::engine

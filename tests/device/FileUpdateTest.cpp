@@ -4,8 +4,6 @@
 #include "FileUpdate.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +17,7 @@
 namespace zq {
 namespace {
 
+using test::FileSizeLimit;
 using test::kSharedGroup;
 using test::kUser;
 using test::kUserGroup;
@@ -199,25 +198,6 @@ TEST(FileSave, FileWithASecondNameIsRewrittenInPlace) {
     EXPECT_EQ(ReadBytes(other), kNew);
     EXPECT_EQ(EntriesIn(dir.Path()), 2u);
 }
-
-// A file size limit makes writing fail as a full disk would, even for root.
-// Each test runs in its own process, so the limit ends with it.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t Bytes) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &Saved_);
-        rlimit limit = Saved_;
-        limit.rlim_cur = Bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &Saved_); }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit Saved_{};
-};
 
 TEST(FileSave, FailedWriteLeavesTheOldContents) {
     struct Case {

@@ -1,8 +1,6 @@
 #include "IniFile.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -88,7 +86,12 @@ TEST(IniFileRead, EachLineAndEachUtf16FileIsDecodedAsItWasWritten) {
         {"UTF-16 big-endian", kBE + Utf16(u"[u]\nTitle=Насос\nRHGROUPN0=\U0001F600\n", true), "Насос",
          "\U0001F600"},
         {"UTF-16 with a lone surrogate and half a character at the end",
-         kLE + Utf16(u"[U]\r\nTITLE=a\xD800" u"b\r\nRHGROUPN0=\xDC00\r\n", false) + "x", "a\uFFFDb", "\uFFFD"},
+         kLE +
+             Utf16(u"[U]\r\nTITLE=a\xD800"
+                   u"b\r\nRHGROUPN0=\xDC00\r\n",
+                   false) +
+             "x",
+         "a\uFFFDb", "\uFFFD"},
         {"UTF-16 without lines", kLE, "", ""},
     };
     for (const auto& c : cases) {
@@ -212,21 +215,13 @@ TEST_F(IniFileWrite, FailedWriteRaisesAndLeavesOldFile) {
     TIniFile ini(file);
     ini.WriteString("S", "K", std::string(64 * 1024, 'x'));
 
-    // A file size limit makes the write fail as a full disk would, even for
-    // root. Each test runs in its own process, so the limit ends with it.
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const rlimit saved = limit;
-    limit.rlim_cur = 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
     try {
+        const test::FileSizeLimit limit(1024);
         ini.UpdateFile();
         ADD_FAILURE() << "no error";
     } catch (const TIniFileError& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to write to " + file);
     }
-    ::setrlimit(RLIMIT_FSIZE, &saved);
 
     EXPECT_EQ(ReadBytes(file), old);
     int count = 0;

@@ -2,6 +2,9 @@
 // A fresh directory per test (tests run in parallel), removed with its
 // contents at the end.
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -49,5 +52,24 @@ inline std::string ReadBytes(const std::string& FileName) {
     std::ifstream in(FileName, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// A file size limit makes writing fail as a full disk would, even for root.
+// Each test runs in its own process, so the limit ends with it.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t Bytes) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &Saved_);
+        rlimit limit = Saved_;
+        limit.rlim_cur = Bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &Saved_); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit Saved_{};
+};
 
 } // namespace zq::test

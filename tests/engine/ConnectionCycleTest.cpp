@@ -165,13 +165,18 @@ TEST_F(EngineTest, MarkedRegistersAreWrittenOneACycleBeforeAnyRead) {
     b.SetState(21, stMarkedForWriting);
     a.SetWriteValue(7, 300);
     a.SetState(7, stMarkedForWriting);
+    a.SetState(7, stMarkedForWriting); // marked once only
+    EXPECT_EQ(engine->MarkedCount(), 2u);
     engine->SetWritePending(true);
     Run();
 
-    timers.Step(3);
+    timers.Step(1);
+    EXPECT_EQ(engine->MarkedCount(), 1u); // the mark goes when the write is sent
+    timers.Step(2);
     EXPECT_EQ(TakeEvents(), (Events{"write? 6 7=300", "written 7=300", //
                                     "write? 6 21=500", "written 21=500", "read? 3 0 10", "read 0..9"}));
     EXPECT_FALSE(engine->WritePending());
+    EXPECT_EQ(engine->MarkedCount(), 0u);
     const auto requests = server.Requests();
     ASSERT_GE(requests.size(), 2u);
     EXPECT_EQ(FunctionOf(requests[0]), 6);

@@ -96,13 +96,13 @@ TEST(TransferWindow, SignedRangeIsComparedAsSigned) {
     SetProps(props, 0, "Offset", kSigned, 0xFFF6, 0x000A); // -10..+10
     TMBUTransferWindow window(0, 0, 1, props);
     ASSERT_TRUE(window.CanWrite(0));
-    window.SetWriteValue(0, 0xFFFB); // -5
+    EXPECT_TRUE(window.SetWriteValue(0, 0xFFFB)); // -5
     EXPECT_EQ(window.WriteValue(0), 0xFFFB);
-    window.SetWriteValue(0, 11);
+    EXPECT_FALSE(window.SetWriteValue(0, 11));
     EXPECT_EQ(window.WriteValue(0), 0xFFFB);
-    window.SetWriteValue(0, 0xFFF5); // -11
+    EXPECT_FALSE(window.SetWriteValue(0, 0xFFF5)); // -11
     EXPECT_EQ(window.WriteValue(0), 0xFFFB);
-    window.SetWriteValue(0, 10);
+    EXPECT_TRUE(window.SetWriteValue(0, 10));
     EXPECT_EQ(window.WriteValue(0), 10);
 }
 
@@ -110,10 +110,10 @@ TEST(TransferWindow, UnsignedRangeIsComparedAsUnsigned) {
     TMBRegPropertiesList props;
     SetProps(props, 0, "Setpoint", kUnsigned, 100, 0xFF00);
     TMBUTransferWindow window(0, 0, 1, props);
-    window.SetWriteValue(0, 0xFE00);
+    EXPECT_TRUE(window.SetWriteValue(0, 0xFE00));
     EXPECT_EQ(window.WriteValue(0), 0xFE00);
-    window.SetWriteValue(0, 99);
-    window.SetWriteValue(0, 0xFFFF);
+    EXPECT_FALSE(window.SetWriteValue(0, 99));
+    EXPECT_FALSE(window.SetWriteValue(0, 0xFFFF));
     EXPECT_EQ(window.WriteValue(0), 0xFE00);
 }
 
@@ -134,10 +134,11 @@ protected:
 
 TEST_F(UnwritableRegisters, CannotBeWrittenOrMarked) {
     EXPECT_TRUE(window.CanWrite(0));
+    EXPECT_TRUE(window.SetWriteValue(0, 7));
     for (std::uint16_t reg = 1; reg <= 3; ++reg) {
         SCOPED_TRACE(reg);
         EXPECT_FALSE(window.CanWrite(reg));
-        window.SetWriteValue(reg, 7);
+        EXPECT_FALSE(window.SetWriteValue(reg, 7));
         EXPECT_EQ(window.WriteValue(reg), 0);
         window.SetState(reg, stMarkedForWriting | 0x0001);
         EXPECT_EQ(window.State(reg), 0x0001);
@@ -153,6 +154,23 @@ TEST_F(UnwritableRegisters, ColumnSixShowsDashesBlankOrTheValueToWrite) {
     EXPECT_EQ(window.WriteValue(0), 0);
     EXPECT_EQ(window.State(0), 0);
     EXPECT_EQ(window.ColumnTexts(colWriteValue, ".")->front(), " ");
+}
+
+TEST_F(UnwritableRegisters, MarkedCountFollowsEveryChangeOfAMark) {
+    EXPECT_EQ(window.MarkedCount(), 0u);
+    window.SetState(0, stMarkedForWriting);
+    window.SetState(0, stMarkedForWriting | 0x0001); // marked again: still one
+    window.SetState(1, stMarkedForWriting);          // refused on a read-only register
+    EXPECT_EQ(window.MarkedCount(), 1u);
+    window.SetState(0, 0x0001); // another bit stays, the mark goes
+    EXPECT_EQ(window.MarkedCount(), 0u);
+    window.SetState(0, 0); // unmarking an unmarked register counts nothing
+    EXPECT_EQ(window.MarkedCount(), 0u);
+    window.SetState(0, stMarkedForWriting);
+    window.ClearWriteMark(0);
+    window.ClearWriteMark(0); // the second finds no mark
+    window.ClearWriteMark(9); // outside the window
+    EXPECT_EQ(window.MarkedCount(), 0u);
 }
 
 TEST(TransferWindow, ColumnsShowValuesInTheirKindAndNames) {
@@ -223,6 +241,23 @@ TEST(TransferWindow, NextDueIsTheLaterOfReadPlusPeriodAndRequest) {
     EXPECT_EQ(window.NextDue(0), 10.75);
     window.StoreValue(0, 1, 11.0);
     EXPECT_EQ(window.NextDue(0), 11.5);
+}
+
+TEST(TransferWindow, ForgetReadMakesTheRegisterDueAtOnce) {
+    TMBRegPropertiesList props;
+    TMBUTransferWindow window(0, 10, 2, props);
+    window.SetUpdatePeriod(MsToDateTime(1000));
+    window.StoreValue(10, 5, 46000.5);
+    window.MarkRequested(10, 46000.6);
+    window.StoreValue(11, 6, 46000.5);
+    window.ForgetRead(10);
+    window.ForgetRead(12); // outside: nothing
+    EXPECT_EQ(window.ReadTime(10), 0);
+    EXPECT_EQ(window.RequestTime(10), 0);
+    EXPECT_EQ(window.NextDue(10), MsToDateTime(1000));
+    EXPECT_EQ(window.DueTimes()[0], MsToDateTime(1000));
+    EXPECT_EQ(window.CurrentValue(10), 5); // the value stays
+    EXPECT_EQ(window.NextDue(11), 46000.5 + MsToDateTime(1000));
 }
 
 TEST(TransferWindow, TitleIsTrimmed) {

@@ -1,5 +1,6 @@
 #include "CliApp.h"
 
+#include "ApplyCommand.h"
 #include "CliContext.h"
 #include "FileCommands.h"
 #include "ModbusCommands.h"
@@ -21,6 +22,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     RegisterModbusCommands(app, context);
     RegisterFileCommands(app, context);
     RegisterPollCommand(app, context);
+    RegisterApplyCommand(app, context);
 
     try {
         app.parse(argc, argv);

@@ -10,6 +10,8 @@
 #include "i18n/LocGroupData.h"
 #include "mainwindow/ExchangeLog.h"
 #include "mainwindow/WindowGeometry.h"
+#include "mainwindow/qt/valueneeded/ValueNeededDialog.h"
+#include "transport/ModBusClient.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/LabeledEdit.h"
 #include "widgets/PanelStatusBar.h"
@@ -56,6 +58,13 @@ TfmMain_ZQ485CL::TfmMain_ZQ485CL(TMainWindowServices services, QWidget* parent)
     CreateControls();
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     resize(kDesignedWidth, kDesignedHeight);
+
+    fmRHValueNeeded = std::make_unique<TfmRHValueNeeded>(this);
+    fmRHValueNeeded->DecimalSeparator = FLocale.DecimalSeparator();
+    FValueEntry = services.ValueEntry != nullptr ? services.ValueEntry : fmRHValueNeeded.get();
+    FWriteSet = std::make_unique<TRegisterWriteSet>(
+        [this] { return FController ? FController->Engine() : nullptr; }, *this, *FPrompt);
+    FWriteSet->SetDecimalSeparator(FLocale.DecimalSeparator());
 
     FController = std::make_unique<TConnectionController>(
         TControllerServices{.View = *this, .Prompt = *FPrompt, .Timers = FTimers, .Locale = FLocale},

@@ -7,7 +7,8 @@
 // The grid, the write set and the dialogs are filled in by their own files:
 //   MainWindowGrid.cpp      CreateGridArea, ShowGroup, MBUConnectionWindowsChange, UpdateReadCells,
 //                           UpdateWrittenCell, SGColsGetView, SGColsSetView
-//   MainWindowWriteSet.cpp  CreateWriteSetArea, UpdateWriteSetState
+//   MainWindowWriteSet.cpp  CreateWriteSetArea, UpdateWriteSetState, EditRegisterValue and the
+//                           write set's buttons
 //   MainWindowDialogs.cpp   CreateDialogs, RegisterSettingsDialogGroups, RegisterValueEntryGroup,
 //                           RefreshSettingsDialogTexts, btSetupClick, btAboutClick
 
@@ -18,6 +19,7 @@
 #include "mainwindow/ConnectionController.h"
 #include "mainwindow/LocaleFormat.h"
 #include "mainwindow/MainView.h"
+#include "mainwindow/writeset/RegisterWriteSet.h"
 #include "widgets/QtPrompt.h"
 
 #include <QMainWindow>
@@ -34,6 +36,8 @@ class QTableView;
 namespace zq {
 class IFileDialogs;
 class IPrompt;
+class IValueEntry;
+class TfmRHValueNeeded;
 class TfmAbout;
 class TfmSettings;
 struct TVelquaSettings;
@@ -61,11 +65,13 @@ struct TMainWindowServices {
     IPrompt* Prompt = nullptr;
     // File dialogs; nullptr: real ones.
     IFileDialogs* FileDialogs = nullptr;
+    // The value entry dialog as the write set asks it; nullptr: the window's fmRHValueNeeded.
+    IValueEntry* ValueEntry = nullptr;
     // The clipboard the grid copies to; nullptr: the desktop's.
     IClipboard* Clipboard = nullptr;
 };
 
-class TfmMain_ZQ485CL : public QMainWindow, public IMainView {
+class TfmMain_ZQ485CL : public QMainWindow, public IMainView, public IWriteSetView {
     Q_OBJECT
 public:
     static constexpr int kDesignedWidth = 648;
@@ -77,6 +83,8 @@ public:
     ~TfmMain_ZQ485CL() override;
 
     TConnectionController& Controller() { return *FController; }
+    TRegisterWriteSet& WriteSet() { return *FWriteSet; }
+    TfmRHValueNeeded& ValueEntryDialog() { return *fmRHValueNeeded; }
 
     // ---- Published handlers -------------------------------------------------
     // First showing: registers the form groups, loads the language tables, applies the stored
@@ -124,8 +132,24 @@ public:
     void MBUConnectionWindowsChange(engine::TMBUConnection* engine) override;
     void UpdateReadCells(std::uint16_t first, std::uint16_t last) override;
     void UpdateWrittenCell(std::uint16_t reg) override;
+    // The to-write cell of a register, when its window is the shown group and the row exists
+    // (MainWindowGrid.cpp).
+    void ShowWriteCell(const engine::TMBUTransferWindow& window, std::uint16_t reg, const std::string& text);
     // Write set (MainWindowWriteSet.cpp).
     void UpdateWriteSetState() override;
+
+    // ---- Register write set (MainWindowWriteSet.cpp) ----------------------------
+    // Value entry for a register of the shown group (the grid's Enter and double click on the
+    // value-to-write column).
+    void EditRegisterValue(engine::TMBUTransferWindow& window, std::uint16_t reg);
+    void btRVWriteSaveAsClick();
+    void btRVWriteAllClick();
+    void btRVWriteCancelAllClick();
+    void btRVWriteOpenClick();
+    // IWriteSetView: the grid's to-write cell, the label and the four buttons.
+    void SetWriteCell(const engine::TMBUTransferWindow& window, std::uint16_t reg,
+                      const std::string& text) override;
+    void ShowWriteSetState(const TWriteSetState& state) override;
 
     // Grid column widths from and to MWColWidth (MainWindowGrid.cpp).
     void SGColsGetView();
@@ -194,6 +218,10 @@ private:
     QPushButton* btLogSaveAs = nullptr;
     widgets::TPanelStatusBar* sbState = nullptr;
 
+    // Created once, reused for every register.
+    std::unique_ptr<TfmRHValueNeeded> fmRHValueNeeded;
+    IValueEntry* FValueEntry = nullptr;
+    std::unique_ptr<TRegisterWriteSet> FWriteSet;
     TDesktopUrlOpener FUrlOpener;
     std::unique_ptr<TfmSettings> FfmSettings;
     std::unique_ptr<TfmAbout> FfmAbout;

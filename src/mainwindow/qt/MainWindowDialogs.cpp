@@ -8,6 +8,7 @@
 #include "device/qt/SettingsDialog.h"
 #include "i18n/LocApplication.h"
 #include "i18n/LocGroupData.h"
+#include "mainwindow/qt/valueneeded/ValueNeededDialog.h"
 #include "widgets/Help.h"
 
 #include <QTableView>
@@ -31,7 +32,7 @@ void TfmMain_ZQ485CL::RegisterSettingsDialogGroups() {
 }
 
 void TfmMain_ZQ485CL::RegisterValueEntryGroup() {
-    i18n::RegisterLocGroup(i18n::LocApplication, i18n::kLocGroupWValueNeeded, nullptr);
+    fmRHValueNeeded->RegisterLocGroup(i18n::LocApplication);
 }
 
 void TfmMain_ZQ485CL::RefreshSettingsDialogTexts() {

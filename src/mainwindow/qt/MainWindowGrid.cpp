@@ -5,6 +5,7 @@
 #include "MainWindow.h"
 
 #include "VelquaSettings.h"
+#include "mainwindow/grid/GridColumns.h"
 #include "mainwindow/qt/grid/RegisterGridPane.h"
 #include "mainwindow/qt/grid/RegisterGridView.h"
 
@@ -51,6 +52,14 @@ void TfmMain_ZQ485CL::UpdateWrittenCell(std::uint16_t reg) {
 
 void TfmMain_ZQ485CL::SGColsGetView() {
     FGridPane->SGColsGetView();
+}
+
+void TfmMain_ZQ485CL::ShowWriteCell(const engine::TMBUTransferWindow& window, std::uint16_t reg,
+                                    const std::string& text) {
+    if (FGridPane->ShownWindow() != &window || !window.Contains(reg))
+        return;
+    const int row = grid::kHeadingRows + static_cast<int>(reg - window.First());
+    FGridPane->SetCell(FGridPane->Columns().ColNeed, row, QString::fromStdString(text));
 }
 
 void TfmMain_ZQ485CL::SGColsSetView() {

@@ -1,0 +1,70 @@
+#include "WriteSetApply.h"
+
+#include "ExchangeTexts.h"
+
+namespace zq::cli {
+
+TWriteSetApply::TWriteSetApply(engine::TMBUConnection& Engine) : FEngine(Engine) {
+    engine::TMBUWrittenEvent written = Engine.OnWritten;
+    Engine.OnWritten = [this, written](engine::TMBUConnection& Sender, std::uint16_t Reg,
+                                       std::uint16_t Value) {
+        FWritten.push_back({Reg, Value});
+        if (written)
+            written(Sender, Reg, Value);
+    };
+    engine::TMBUNotifyEvent error = Engine.OnError;
+    Engine.OnError = [this, error](engine::TMBUConnection& Sender) {
+        const engine::TMBUOperation& op = Sender.Operation();
+        // A gateway's 10 and 11 say the device did not answer: the link, not a refusal.
+        const bool gateway = op.ModbusError == 10 || op.ModbusError == 11;
+        if (op.ModbusError == 0 || gateway)
+            FLinkFailed = true;
+        else if (op.FunctionCode != 3)
+            FRefused.push_back("Register " + std::to_string(op.Register) + ": " +
+                               ModbusErrorLine(op.ModbusError));
+        if (error)
+            error(Sender);
+    };
+}
+
+bool TWriteSetApply::WritesDone() const {
+    return FEngine.MarkedCount() == 0;
+}
+
+engine::TMBUTransferWindow* TWriteSetApply::WindowOf(std::uint16_t Reg) const {
+    for (int w = 0; w < FEngine.WindowCount(); ++w)
+        if (FEngine.Windows(w)->Contains(Reg))
+            return FEngine.Windows(w);
+    return nullptr;
+}
+
+void TWriteSetApply::StartReadBack() {
+    for (const TWrite& write : FWritten)
+        if (engine::TMBUTransferWindow* window = WindowOf(write.Reg))
+            window->ForgetRead(write.Reg);
+}
+
+bool TWriteSetApply::ReadBackDone() const {
+    for (const TWrite& write : FWritten) {
+        const engine::TMBUTransferWindow* window = WindowOf(write.Reg);
+        if (window != nullptr && window->ReadTime(write.Reg) == 0)
+            return false;
+    }
+    return true;
+}
+
+std::vector<std::string> TWriteSetApply::ReadBackDifferences() const {
+    std::vector<std::string> lines;
+    for (const TWrite& write : FWritten) {
+        const engine::TMBUTransferWindow* window = WindowOf(write.Reg);
+        const std::string head =
+            "Register " + std::to_string(write.Reg) + ": written " + std::to_string(write.Value) + ", ";
+        if (window == nullptr || window->ReadTime(write.Reg) == 0)
+            lines.push_back(head + "not read back");
+        else if (window->CurrentValue(write.Reg) != write.Value)
+            lines.push_back(head + "read back " + std::to_string(window->CurrentValue(write.Reg)));
+    }
+    return lines;
+}
+
+} // namespace zq::cli
