@@ -13,6 +13,7 @@
 //                              response line): CPU of the window's thread as a share of the run.
 // CPU figures are the calling thread's own (the test servers run on threads of their own).
 
+#include "BenchClient.h"
 #include "LibModbusServer.h"
 #include "ModBusClient.h"
 #include "VelquaSettings.h"
@@ -71,13 +72,7 @@ void WaitForSlowReplies(benchmark::State& state, TWaitHook hook) {
     zq::test::TLibModbusServer server(125);
     server.SetReplyDelay(std::chrono::milliseconds(500));
     zq::TModBusClient client;
-    client.Host = "127.0.0.1";
-    client.Port = server.Port();
-    client.AutoConnect = false;
-    client.BaseRegister = 0;
-    client.UnitID = 1;
-    client.TimeOut = 3000;
-    client.Connect(1000);
+    zq::test::ConnectBenchClient(client, server.Port());
     long waits = 0;
     client.OnTimeOutWait = [&](zq::TModBusClient& sender) {
         ++waits;

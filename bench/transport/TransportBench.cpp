@@ -10,6 +10,7 @@
 //                  event loop does), and with none (as the command-line client does).
 // The CPU figures are the calling thread's own (the server runs on another thread).
 
+#include "BenchClient.h"
 #include "LibModbusServer.h"
 #include "ModBusClient.h"
 
@@ -66,13 +67,7 @@ void ClientRead(benchmark::State& state, int delayMs, THook hook = THook::Return
     zq::test::TLibModbusServer server(kRegisters);
     server.SetReplyDelay(std::chrono::milliseconds(delayMs));
     zq::TModBusClient client;
-    client.Host = "127.0.0.1";
-    client.Port = server.Port();
-    client.AutoConnect = false;
-    client.BaseRegister = 0;
-    client.UnitID = 1;
-    client.TimeOut = 3000;
-    client.Connect(1000);
+    zq::test::ConnectBenchClient(client, server.Port());
     // The longest pause between two OnTimeOutWait calls: a window pumps its messages there.
     Clock::time_point lastWait{};
     double longestGapMs = 0;

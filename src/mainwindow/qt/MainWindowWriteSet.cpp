@@ -8,6 +8,7 @@
 #include "mainwindow/qt/grid/RegisterGridPane.h"
 #include "mainwindow/qt/valueneeded/ValueNeededDialog.h"
 #include "widgets/FileDialogs.h"
+#include "widgets/WriteButton.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -52,13 +53,7 @@ QWidget* TfmMain_ZQ485CL::CreateWriteSetArea() {
     btRVWriteCancelAll = button("btRVWriteCancelAll");
     btRVWriteOpen = button("btRVWriteOpen");
     // "Write RWS" stands out: bold red, as the dialog's write button.
-    QFont bold = btRVWriteAll->font();
-    bold.setBold(true);
-    btRVWriteAll->setFont(bold);
-    QPalette red = btRVWriteAll->palette();
-    for (const auto group : {QPalette::Active, QPalette::Inactive})
-        red.setColor(group, QPalette::ButtonText, QColor(0xC0, 0, 0));
-    btRVWriteAll->setPalette(red);
+    widgets::MarkAsWriteButton(*btRVWriteAll);
     // Hidden controls keep their place, so the grid above does not jump when they appear.
     for (QWidget* w : std::initializer_list<QWidget*>{lbMBURegistersState, btRVWriteSaveAs, btRVWriteAll,
                                                       btRVWriteCancelAll, btRVWriteOpen}) {

@@ -6,6 +6,7 @@
 #include "i18n/qt/LocQtForm.h"
 #include "widgets/Help.h"
 #include "widgets/LabeledEdit.h"
+#include "widgets/WriteButton.h"
 
 #include <QBoxLayout>
 #include <QGroupBox>
@@ -56,13 +57,7 @@ TfmRHValueNeeded::TfmRHValueNeeded(QWidget* Parent)
     btRHVNCancel->setObjectName("btRHVNCancel");
     btRHVWriteAll = new QPushButton(this);
     btRHVWriteAll->setObjectName("btRHVWriteAll");
-    QFont bold = btRHVWriteAll->font();
-    bold.setBold(true);
-    btRHVWriteAll->setFont(bold);
-    QPalette red = btRHVWriteAll->palette();
-    for (const auto group : {QPalette::Active, QPalette::Inactive})
-        red.setColor(group, QPalette::ButtonText, QColor(0xC0, 0, 0));
-    btRHVWriteAll->setPalette(red);
+    widgets::MarkAsWriteButton(*btRHVWriteAll);
     btRHVCancelAll = new QPushButton(this);
     btRHVCancelAll->setObjectName("btRHVCancelAll");
 
