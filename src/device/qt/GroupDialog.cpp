@@ -38,6 +38,10 @@ TfmSetMBURGroup::TfmSetMBURGroup(QWidget* Parent) : QDialog(Parent), FLoc(this) 
     leMBURGroupUpdatePer->SetText("25");
     cbMBURGroupUpdatePerUnits = new QComboBox(this);
     cbMBURGroupUpdatePerUnits->setObjectName("cbMBURGroupUpdatePerUnits");
+    // As wide as the unit texts of the current language (not those it was first shown with): the
+    // period edit beside it gives way when a language's labels are longer.
+    cbMBURGroupUpdatePerUnits->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cbMBURGroupUpdatePerUnits->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     LocalizeUnitList(cbMBURGroupUpdatePerUnits);
     cbMBURGroupUpdatePerUnits->setCurrentIndex(0);
     leMBURGroupName = NamedEdit(this, "leMBURGroupName", 0);

@@ -400,6 +400,30 @@ private slots:
         QCOMPARE(kinds->itemText(6), QString("ASCII символ"));
         QCOMPARE(editor->fmSetMBURGroup()->cbMBURGroupUpdatePerUnits->itemText(3), QString("ч"));
     }
+
+    // The group dialog keeps its designed width; the longer labels of a language must not squeeze
+    // the unit box of the period until its text is cut.
+    void groupDialogUnitBoxShowsItsTexts_data() {
+        QTest::addColumn<int>("language");
+        QTest::newRow("English") << int(i18n::kLocEnglish);
+        QTest::newRow("Russian") << int(i18n::kLocRussian);
+    }
+    void groupDialogUnitBoxShowsItsTexts() {
+        QFETCH(int, language);
+        i18n::LocApplication.SetLanguage(static_cast<i18n::TLocCode>(language));
+        editor->LocalizeCombos();
+        TfmSetMBURGroup* d = editor->fmSetMBURGroup();
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        QComboBox* units = d->cbMBURGroupUpdatePerUnits;
+        QComboBox probe;
+        probe.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        for (int i = 0; i < units->count(); ++i)
+            probe.addItem(units->itemText(i));
+        QVERIFY2(units->width() >= probe.sizeHint().width(),
+                 qPrintable(QString("%1 < %2").arg(units->width()).arg(probe.sizeHint().width())));
+        d->hide();
+    }
 };
 
 QTEST_MAIN(DeviceEditorTest)
