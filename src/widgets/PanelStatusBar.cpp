@@ -1,16 +1,70 @@
 #include "PanelStatusBar.h"
 
-#include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace zq::widgets {
+
+TStatusPanel::TStatusPanel(const QString& text, QWidget* parent) : QFrame(parent), FText(text) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+int TStatusPanel::Indent() const {
+    return frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+}
+
+QSize TStatusPanel::sizeHint() const {
+    const QFontMetrics metrics = fontMetrics();
+    const QRect text = metrics.boundingRect(0, 0, 2000, 2000, Qt::AlignLeft | Qt::AlignVCenter, FText);
+    const int indent = frameWidth() > 0 ? metrics.horizontalAdvance(QLatin1Char('x')) : 0;
+    const QMargins margins = contentsMargins();
+    return {text.width() + indent + margins.left() + margins.right(),
+            text.height() + margins.top() + margins.bottom()};
+}
+
+QSize TStatusPanel::minimumSizeHint() const {
+    return sizeHint();
+}
+
+int TStatusPanel::LaidOutWidth() const {
+    return std::clamp(sizeHint().width(), minimumWidth(), std::max(minimumWidth(), maximumWidth()));
+}
+
+void TStatusPanel::setText(const QString& text) {
+    if (text == FText)
+        return;
+    const int before = LaidOutWidth();
+    const int heightBefore = sizeHint().height();
+    FText = text;
+    if (LaidOutWidth() != before || sizeHint().height() != heightBefore)
+        updateGeometry();
+    update(contentsRect());
+}
+
+void TStatusPanel::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    QRect area = contentsRect();
+    area.setLeft(area.left() + Indent());
+    style()->drawItemText(&painter, area, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(), FText,
+                          foregroundRole());
+}
+
+void TStatusPanel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        updateGeometry();
+    QFrame::changeEvent(event);
+}
 
 TPanelStatusBar::TPanelStatusBar(QWidget* parent) : QStatusBar(parent) {
     setSizeGripEnabled(false);
 }
 
 int TPanelStatusBar::AddPanel(int width, const QString& text) {
-    auto* panel = new QLabel(text, this);
+    auto* panel = new TStatusPanel(text, this);
     panel->setFixedWidth(width);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     // Clicks belong to the bar, which decides by position what they mean.
@@ -21,17 +75,17 @@ int TPanelStatusBar::AddPanel(int width, const QString& text) {
     return static_cast<int>(panels_.size()) - 1;
 }
 
-QLabel* TPanelStatusBar::Panel(int index) const {
+TStatusPanel* TPanelStatusBar::Panel(int index) const {
     return index >= 0 && index < panels_.size() ? panels_[index] : nullptr;
 }
 
 QString TPanelStatusBar::PanelText(int index) const {
-    const QLabel* panel = Panel(index);
+    const TStatusPanel* panel = Panel(index);
     return panel == nullptr ? QString() : panel->text();
 }
 
 void TPanelStatusBar::SetPanelText(int index, const QString& text) {
-    if (QLabel* panel = Panel(index)) {
+    if (TStatusPanel* panel = Panel(index)) {
         panel->setText(text);
     }
 }

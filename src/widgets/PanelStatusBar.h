@@ -1,11 +1,37 @@
 #pragma once
 
+#include <QFrame>
 #include <QList>
 #include <QStatusBar>
 
-class QLabel;
-
 namespace zq::widgets {
+
+// One text panel of the bar, drawn as a sunken label would be. A new text repaints the panel
+// alone; the bar is laid out again only when the width the text asks for changes, so counters
+// that tick on every exchange cost a repaint of their own rectangle and nothing more.
+class TStatusPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit TStatusPanel(const QString& text = {}, QWidget* parent = nullptr);
+
+    QString text() const { return FText; }
+    void setText(const QString& text);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // The gap between the frame and the text, as a framed label keeps it.
+    int Indent() const;
+    // The width the layout would give the panel for its text, within its minimum and maximum.
+    int LaidOutWidth() const;
+
+    QString FText;
+};
 
 // A status bar divided into text panels of fixed widths, addressed by number from the left.
 class TPanelStatusBar : public QStatusBar {
@@ -16,7 +42,7 @@ public:
     // Appends a panel of this width in pixels and gives its number.
     int AddPanel(int width, const QString& text = {});
     int PanelCount() const { return static_cast<int>(panels_.size()); }
-    QLabel* Panel(int index) const;
+    TStatusPanel* Panel(int index) const;
     // Texts of panels that do not exist read as empty and are not written.
     QString PanelText(int index) const;
     void SetPanelText(int index, const QString& text);
@@ -31,7 +57,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    QList<QLabel*> panels_;
+    QList<TStatusPanel*> panels_;
     QList<int> widths_;
 };
 

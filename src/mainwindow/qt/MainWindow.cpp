@@ -186,7 +186,7 @@ void TfmMain_ZQ485CL::CreateStatusBar() {
     // A minimum width of 0 would mean "none set" and fall back to the text's width.
     sbState->Panel(kPanelEvent)->setMinimumWidth(1);
     // The event line takes the rest of the bar (added again to get a stretch).
-    QLabel* event = sbState->Panel(kPanelEvent);
+    widgets::TStatusPanel* event = sbState->Panel(kPanelEvent);
     event->setMaximumWidth(QWIDGETSIZE_MAX);
     sbState->removeWidget(event);
     sbState->addWidget(event, 1);
@@ -320,7 +320,7 @@ void TfmMain_ZQ485CL::FitPanels() {
                                Loc("WMAIN", "WMSPREQUESTS") + counter,
                                Loc("WMAIN", "WMSPPROCESSED") + counter, Loc("WMAIN", "WMSPERRORS") + counter};
     for (int panel = kPanelSpeed; panel < kPanelEvent; ++panel) {
-        QLabel* label = sbState->Panel(panel);
+        widgets::TStatusPanel* label = sbState->Panel(panel);
         const int text = label->fontMetrics().horizontalAdvance(samples[panel]) + 2 * label->frameWidth() + 6;
         const int width = std::max(kPanelWidths[panel], text);
         label->setMaximumWidth(width);
