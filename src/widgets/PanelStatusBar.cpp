@@ -13,13 +13,21 @@ TStatusPanel::TStatusPanel(const QString& text, QWidget* parent) : QFrame(parent
 }
 
 int TStatusPanel::Indent() const {
+    // Half an 'x' before the text, as a framed label keeps it.
     return frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0;
 }
 
+QSize TStatusPanel::TextSize() const {
+    if (!FTextSize)
+        FTextSize =
+            fontMetrics().boundingRect(0, 0, 2000, 2000, Qt::AlignLeft | Qt::AlignVCenter, FText).size();
+    return *FTextSize;
+}
+
 QSize TStatusPanel::sizeHint() const {
-    const QFontMetrics metrics = fontMetrics();
-    const QRect text = metrics.boundingRect(0, 0, 2000, 2000, Qt::AlignLeft | Qt::AlignVCenter, FText);
-    const int indent = frameWidth() > 0 ? metrics.horizontalAdvance(QLatin1Char('x')) : 0;
+    const QSize text = TextSize();
+    // Room for an 'x' beside the text, half of it before the text (Indent).
+    const int indent = frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) : 0;
     const QMargins margins = contentsMargins();
     return {text.width() + indent + margins.left() + margins.right(),
             text.height() + margins.top() + margins.bottom()};
@@ -30,6 +38,9 @@ QSize TStatusPanel::minimumSizeHint() const {
 }
 
 int TStatusPanel::LaidOutWidth() const {
+    // A panel whose width its text does not decide (the one that takes the rest of the bar).
+    if (sizePolicy().horizontalPolicy() == QSizePolicy::Ignored)
+        return minimumWidth();
     return std::clamp(sizeHint().width(), minimumWidth(), std::max(minimumWidth(), maximumWidth()));
 }
 
@@ -37,9 +48,10 @@ void TStatusPanel::setText(const QString& text) {
     if (text == FText)
         return;
     const int before = LaidOutWidth();
-    const int heightBefore = sizeHint().height();
+    const int heightBefore = TextSize().height();
     FText = text;
-    if (LaidOutWidth() != before || sizeHint().height() != heightBefore)
+    FTextSize.reset();
+    if (LaidOutWidth() != before || TextSize().height() != heightBefore)
         updateGeometry();
     update(contentsRect());
 }
@@ -54,8 +66,10 @@ void TStatusPanel::paintEvent(QPaintEvent* event) {
 }
 
 void TStatusPanel::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        FTextSize.reset();
         updateGeometry();
+    }
     QFrame::changeEvent(event);
 }
 

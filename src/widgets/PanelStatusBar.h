@@ -4,6 +4,8 @@
 #include <QList>
 #include <QStatusBar>
 
+#include <optional>
+
 namespace zq::widgets {
 
 // One text panel of the bar, drawn as a sunken label would be. A new text repaints the panel
@@ -25,12 +27,15 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // The gap between the frame and the text, as a framed label keeps it.
+    // The gap between the frame and the text.
     int Indent() const;
+    // The text's extent in the panel's font, measured once per text.
+    QSize TextSize() const;
     // The width the layout would give the panel for its text, within its minimum and maximum.
     int LaidOutWidth() const;
 
     QString FText;
+    mutable std::optional<QSize> FTextSize;
 };
 
 // A status bar divided into text panels of fixed widths, addressed by number from the left.

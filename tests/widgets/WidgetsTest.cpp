@@ -168,6 +168,17 @@ private slots:
         label.setText("Requests: 1000000");
         QCOMPARE(bar.Panel(0)->sizeHint(), label.sizeHint());
         QVERIFY(bar.Panel(0)->width() >= label.sizeHint().width());
+
+        // A panel that takes what the others leave does not care how wide its text is.
+        bar.AddPanel(100, "12:00:00: one line");
+        bar.Panel(1)->setMaximumWidth(QWIDGETSIZE_MAX);
+        bar.Panel(1)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        QCoreApplication::processEvents();
+        requests.Count = 0;
+        bar.SetPanelText(1, "12:00:01: a much longer line than the one before it");
+        QCoreApplication::processEvents();
+        QCOMPARE(requests.Count, 0);
+        QCOMPARE(bar.PanelText(1), QString("12:00:01: a much longer line than the one before it"));
     }
 };
 

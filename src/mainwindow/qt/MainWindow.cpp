@@ -188,6 +188,9 @@ void TfmMain_ZQ485CL::CreateStatusBar() {
     // The event line takes the rest of the bar (added again to get a stretch).
     widgets::TStatusPanel* event = sbState->Panel(kPanelEvent);
     event->setMaximumWidth(QWIDGETSIZE_MAX);
+    // Its width is what the others leave, whatever its text: a new event line every exchange
+    // repaints the panel without laying out the bar again.
+    event->setSizePolicy(QSizePolicy::Ignored, event->sizePolicy().verticalPolicy());
     sbState->removeWidget(event);
     sbState->addWidget(event, 1);
     event->show();
