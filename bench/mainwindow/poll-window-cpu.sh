@@ -17,9 +17,8 @@ port=${3:-15212}
 last=${4:-65534}
 app="$build/src/app/zq485cl"
 sim="$build/tools/sim/zq485cl-sim"
-for program in "$app" "$sim"; do
-    [[ -x $program ]] || { echo "missing $program: build zq485cl and zq485cl-sim first" >&2; exit 1; }
-done
+source "$(dirname "$0")/../simulator.sh"
+need_programs "$app" "$sim"
 [[ -n ${DISPLAY:-} ]] || { echo "no DISPLAY: start Xvfb and set DISPLAY" >&2; exit 1; }
 
 station=$(mktemp -d)
@@ -42,13 +41,7 @@ cp "$app" "$station/program/"
     printf '%s' "$unit"
 } > "$station/program/Velqua.ini"
 
-"$sim" --listen "127.0.0.1:$port" --device "$station/Group.dmu" --quiet > "$station/sim.out" 2>&1 &
-sim_pid=$!
-for _ in $(seq 50); do
-    grep -q listening "$station/sim.out" 2>/dev/null && break
-    sleep 0.1
-done
-grep -q listening "$station/sim.out" || { cat "$station/sim.out" >&2; exit 1; }
+start_simulator "$sim" "$port" "$station/Group.dmu"
 
 "$station/program/zq485cl" --connect > "$station/app.out" 2>&1 &
 app_pid=$!
