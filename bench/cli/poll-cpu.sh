@@ -13,9 +13,8 @@ seconds=${2:-20}
 port=${3:-15211}
 cli="$build/tools/cli/zq485cl-cli"
 sim="$build/tools/sim/zq485cl-sim"
-for program in "$cli" "$sim"; do
-    [[ -x $program ]] || { echo "missing $program: build zq485cl-cli and zq485cl-sim first" >&2; exit 1; }
-done
+source "$(dirname "$0")/../simulator.sh"
+need_programs "$cli" "$sim"
 
 station=$(mktemp -d)
 sim_pid=""
@@ -57,13 +56,7 @@ TIMEOUT=1000
 INI
 mkdir "$station/Logs"
 
-"$sim" --listen "127.0.0.1:$port" --device "$station/Group125.dmu" --quiet > "$station/sim.out" 2>&1 &
-sim_pid=$!
-for _ in $(seq 50); do
-    grep -q listening "$station/sim.out" 2>/dev/null && break
-    sleep 0.1
-done
-grep -q listening "$station/sim.out" || { cat "$station/sim.out" >&2; exit 1; }
+start_simulator "$sim" "$port" "$station/Group125.dmu"
 
 /usr/bin/time -f "%U %S %e" -o "$station/time" \
     "$cli" poll --settings "$station/Velqua.ini" --device "$station/Group125.dmu" --seconds "$seconds" \

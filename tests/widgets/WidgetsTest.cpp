@@ -128,6 +128,58 @@ private slots:
         QVERIFY(x < bar.PanelRight(0));
         QVERIFY(bar.Panel(1)->geometry().center().x() > bar.PanelRight(0));
     }
+
+    // A panel asks for the room a sunken label with its text would, and a new text lays the bar
+    // out again only when that room changes: a counter ticking on every exchange repaints its
+    // own panel and nothing else.
+    void statusPanelRelaysOutOnlyWhenItsWidthChanges() {
+        TPanelStatusBar bar;
+        bar.AddPanel(200, "Requests: 10");
+        bar.Panel(0)->setMinimumWidth(50);
+        bar.Panel(0)->setMaximumWidth(200);
+        bar.resize(400, 24);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+
+        QLabel label("Requests: 10");
+        label.setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        QCOMPARE(bar.Panel(0)->sizeHint(), label.sizeHint());
+
+        struct TLayoutRequests : QObject {
+            int Count = 0;
+            bool eventFilter(QObject*, QEvent* event) override {
+                Count += event->type() == QEvent::LayoutRequest;
+                return false;
+            }
+        } requests;
+        bar.installEventFilter(&requests);
+        QCoreApplication::processEvents();
+        requests.Count = 0;
+
+        bar.SetPanelText(0, "Requests: 11");
+        bar.SetPanelText(0, "Requests: 11");
+        QCoreApplication::processEvents();
+        QCOMPARE(requests.Count, 0);
+        QCOMPARE(bar.PanelText(0), QString("Requests: 11"));
+
+        bar.SetPanelText(0, "Requests: 1000000");
+        QCoreApplication::processEvents();
+        QVERIFY(requests.Count > 0);
+        label.setText("Requests: 1000000");
+        QCOMPARE(bar.Panel(0)->sizeHint(), label.sizeHint());
+        QVERIFY(bar.Panel(0)->width() >= label.sizeHint().width());
+
+        // A panel that takes what the others leave does not care how wide its text is.
+        bar.AddPanel(100, "12:00:00: one line");
+        bar.Panel(1)->setMaximumWidth(QWIDGETSIZE_MAX);
+        bar.Panel(1)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        QCoreApplication::processEvents();
+        requests.Count = 0;
+        bar.SetPanelText(1, "12:00:01: a much longer line than the one before it");
+        QCoreApplication::processEvents();
+        QCOMPARE(requests.Count, 0);
+        QCOMPARE(bar.PanelText(1), QString("12:00:01: a much longer line than the one before it"));
+    }
 };
 
 QTEST_MAIN(WidgetsTest)

@@ -71,7 +71,7 @@ void TLogListView::FitRows(std::size_t characters) {
 }
 
 int TLogListView::BatchDelayMs() const {
-    return std::min(250, FModel->rowCount() / 4000);
+    return std::clamp(FModel->rowCount() / 4000, 150, 250);
 }
 
 int TLogListView::TopIndex() const {

@@ -35,8 +35,9 @@ public:
     int TopIndex() const;
 
 private:
-    // With many rows a batch costs the view a pass over all of them, so batches come less often
-    // the longer the log is: at once for short logs, a few per second at a million lines.
+    // A batch costs the view a relayout and a repaint, and with many rows a pass over all of them:
+    // batches come a few times a second at most, less often still the longer the log is (a
+    // million lines). Lines that keep coming every few milliseconds cost one batch, not many.
     int BatchDelayMs() const;
     // Rows as wide as a line of this many characters, as high as the font's line.
     void FitRows(std::size_t characters);

@@ -186,8 +186,11 @@ void TfmMain_ZQ485CL::CreateStatusBar() {
     // A minimum width of 0 would mean "none set" and fall back to the text's width.
     sbState->Panel(kPanelEvent)->setMinimumWidth(1);
     // The event line takes the rest of the bar (added again to get a stretch).
-    QLabel* event = sbState->Panel(kPanelEvent);
+    widgets::TStatusPanel* event = sbState->Panel(kPanelEvent);
     event->setMaximumWidth(QWIDGETSIZE_MAX);
+    // Its width is what the others leave, whatever its text: a new event line every exchange
+    // repaints the panel without laying out the bar again.
+    event->setSizePolicy(QSizePolicy::Ignored, event->sizePolicy().verticalPolicy());
     sbState->removeWidget(event);
     sbState->addWidget(event, 1);
     event->show();
@@ -320,7 +323,7 @@ void TfmMain_ZQ485CL::FitPanels() {
                                Loc("WMAIN", "WMSPREQUESTS") + counter,
                                Loc("WMAIN", "WMSPPROCESSED") + counter, Loc("WMAIN", "WMSPERRORS") + counter};
     for (int panel = kPanelSpeed; panel < kPanelEvent; ++panel) {
-        QLabel* label = sbState->Panel(panel);
+        widgets::TStatusPanel* label = sbState->Panel(panel);
         const int text = label->fontMetrics().horizontalAdvance(samples[panel]) + 2 * label->frameWidth() + 6;
         const int width = std::max(kPanelWidths[panel], text);
         label->setMaximumWidth(width);

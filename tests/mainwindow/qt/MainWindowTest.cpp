@@ -366,7 +366,7 @@ private slots:
             QVERIFY2(window.rect().contains(inWindow), qPrintable(button->objectName()));
         }
         for (int panel = zq::kPanelSpeed; panel <= zq::kPanelErrors; ++panel) {
-            QLabel* label = f.Control<zq::widgets::TPanelStatusBar>("sbState")->Panel(panel);
+            auto* label = f.Control<zq::widgets::TPanelStatusBar>("sbState")->Panel(panel);
             QVERIFY(window.rect().contains(QRect(label->mapTo(&window, QPoint(0, 0)), label->size())));
         }
     }
