@@ -76,6 +76,16 @@ public:
     zq::IValueEntry* ValueEntry = nullptr;
     std::unique_ptr<TfmMain_ZQ485CL> Window;
 
+    // The window section as a settings file would give it.
+    // (2147483647, the not-set value, fits no QRect, so plain numbers.)
+    void StoreGeometry(int left, int top, int width, int height, int state) {
+        Settings.MWLeft = left;
+        Settings.MWTop = top;
+        Settings.MWWidth = width;
+        Settings.MWHeight = height;
+        Settings.MWState = state;
+    }
+
     TWindowFixture() {
         Settings.Language = zq::i18n::kLocEnglish;
         Settings.MBBIP = "127.0.0.1";

@@ -255,11 +255,7 @@ private slots:
         QFETCH(int, state);
         QFETCH(QRect, stored);
         TWindowFixture f;
-        f.Settings.MWLeft = 11;
-        f.Settings.MWTop = 12;
-        f.Settings.MWWidth = 513;
-        f.Settings.MWHeight = 514;
-        f.Settings.MWState = 1;
+        f.StoreGeometry(11, 12, 513, 514, 1);
         TfmMain_ZQ485CL& window = f.Show();
         QCOMPARE(window.size(), QSize(513, 514));
         window.move(30, 40);
@@ -304,11 +300,7 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(bool, maximized);
         TWindowFixture f;
-        f.Settings.MWLeft = 5;
-        f.Settings.MWTop = 6;
-        f.Settings.MWWidth = width;
-        f.Settings.MWHeight = 470;
-        f.Settings.MWState = state;
+        f.StoreGeometry(5, 6, width, 470, state);
         TfmMain_ZQ485CL& window = f.Show();
         QCOMPARE(window.isMaximized(), maximized);
         if (size.isValid())
