@@ -62,7 +62,9 @@ struct TLogLineContext {
 // Auto-scroll of a list of count lines whose first visible row is topIndex:
 // when the user looks at the end (topIndex >= count - 8) the new top row, so
 // that the last six lines show (0 when count <= 6); otherwise nullopt (the
-// view stays where the user put it).
+// view stays where the user put it). The rule fits a list about seven lines
+// tall; the window's list resizes, so it follows the end while the last line
+// is in view instead.
 [[nodiscard]] std::optional<int> LogAutoScrollTop(int topIndex, int count);
 
 // The key (group MAIN) of a Modbus exception code's text: MBE0 to MBE6, MBE10

@@ -65,8 +65,8 @@ public:
 
     // ---- On-screen log (lbStatesHistory) ------------------------------------
     // The line has just been appended to TConnectionController::LogLines()
-    // (its number is LogLines().Count() - 1). The window shows it and applies
-    // the auto-scroll rule (LogAutoScrollTop); the poller prints it.
+    // (its number is LogLines().Count() - 1). The window shows it and follows
+    // the end while the last line is in view; the poller prints it.
     virtual void LogLineAdded(std::string_view line) = 0;
     // LogLines() has just been emptied.
     virtual void LogCleared() = 0;
