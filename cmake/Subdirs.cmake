@@ -1,10 +1,12 @@
-# Adds each listed sub-folder of PARENT that has a CMakeLists.txt, so a
-# subsystem joins the build by adding its own file and nothing else.
+# Adds each listed sub-folder of PARENT. A folder without a CMakeLists.txt
+# stops the configure step: a misspelt name would otherwise build (and test)
+# nothing without a word.
 function(zq_add_subdirs parent)
   foreach(dir IN LISTS ARGN)
-    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${parent}/${dir}/CMakeLists.txt")
-      add_subdirectory(${parent}/${dir})
+    if(NOT EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${parent}/${dir}/CMakeLists.txt")
+      message(FATAL_ERROR "zq_add_subdirs: ${CMAKE_CURRENT_SOURCE_DIR}/${parent}/${dir} has no CMakeLists.txt")
     endif()
+    add_subdirectory(${parent}/${dir})
   endforeach()
 endfunction()
 

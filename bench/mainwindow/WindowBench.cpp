@@ -19,9 +19,9 @@
 #include "VelquaSettings.h"
 #include "i18n/LocApplication.h"
 #include "i18n/LocGroupData.h"
-#include "mainwindow/qt/EventLoopWait.h"
-#include "mainwindow/qt/LogListView.h"
-#include "mainwindow/qt/MainWindow.h"
+#include "mainwindow/EventLoopWait.h"
+#include "mainwindow/LogListView.h"
+#include "mainwindow/MainWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

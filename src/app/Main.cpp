@@ -11,14 +11,14 @@
 //   --connect   connect to the converter of the settings as soon as the window shows
 //               (the demo script uses it); the same as pressing Connect.
 
-#include "InstanceGuard.h"
+#include "session/InstanceGuard.h"
 #include "SettingsFile.h"
-#include "TerminationSignals.h"
+#include "desktop/TerminationSignals.h"
 #include "VelquaSettings.h"
-#include "app/about/HelpBrowser.h"
+#include "desktop/HelpBrowser.h"
 #include "i18n/LocApplication.h"
 #include "i18n/LocGroupData.h"
-#include "mainwindow/qt/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -10,6 +10,7 @@
 
 #include "IniFile.h"
 #include "VelquaSettings.h"
+#include "ui/Prompt.h"
 
 namespace zq {
 
@@ -26,17 +27,6 @@ void WriteMBUnit(TIniFile& Ini, const TVelquaSettings& S);
 // entry. Never fails.
 void ReadMBUnit(TVelquaSettings& S, const TIniFile& Ini, std::string_view DefaultTitle,
                 std::string_view FileVersion);
-
-// The two questions OpenMBUnitFile may put to the user (message boxes in the
-// program, a script in tests, stderr in the command-line client).
-class IMBUFilePrompt {
-public:
-    virtual ~IMBUFilePrompt() = default;
-    // A warning with an OK button.
-    virtual void ShowWarning(const std::string& Caption, const std::string& Text) = 0;
-    // A question with Yes and No buttons; true for Yes.
-    virtual bool AskYesNo(const std::string& Caption, const std::string& Text) = 0;
-};
 
 // Checks the header (a foreign type is refused with a warning, a foreign
 // version is read only after the user agrees) and reads the device into S.

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "Prompt.h"
+#include "ui/Prompt.h"
 
 namespace zq {
 

@@ -1,7 +1,5 @@
 #include "Help.h"
 
-#include "i18n/qt/LocQtText.h"
-
 #include <QShortcut>
 #include <QVariant>
 #include <QWidget>
@@ -27,7 +25,7 @@ IHelpViewer* HelpViewer() {
 }
 
 QString FormHelpFile(const QWidget* Form) {
-    return Form == nullptr ? QString() : Form->property(i18n::kLocHelpFileProperty).toString();
+    return Form == nullptr ? QString() : Form->property(kHelpFileProperty).toString();
 }
 
 void RequestHelp(const QWidget* Form, THelpTopic Topic) {

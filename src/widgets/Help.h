@@ -14,6 +14,10 @@ class QWidget;
 
 namespace zq::widgets {
 
+// Name of the dynamic property that holds a form's help file (Qt widgets have no such field);
+// the localizer sets it per language.
+inline constexpr const char* kHelpFileProperty = "helpFile";
+
 struct THelpTopic {
     int Context = 0;
     // A keyword of the help index; the keywords are the Russian topic titles

@@ -1,7 +1,7 @@
 #pragma once
 // IPrompt on Qt message boxes, parented to a window so they are modal to it.
 
-#include "Prompt.h"
+#include "ui/Prompt.h"
 
 class QWidget;
 

@@ -3,6 +3,7 @@
 #include "i18n/LocApplication.h"
 #include "i18n/qt/LocQtForm.h"
 #include "i18n/qt/LocQtText.h"
+#include "widgets/Help.h"
 #include "widgets/LabeledEdit.h"
 #include "widgets/PanelStatusBar.h"
 #include "widgets/RadioGroup.h"
@@ -131,7 +132,7 @@ private slots:
     }
     void formHelpFileGetsItsExtension() {
         Localize("Self", 13, "zq485cl_en");
-        QCOMPARE(form->property(kLocHelpFileProperty).toString(), QString("zq485cl_en.chm"));
+        QCOMPARE(form->property(zq::widgets::kHelpFileProperty).toString(), QString("zq485cl_en.chm"));
     }
     void radioGroupCaptionAndItems() {
         auto* group = AddNamed<TRadioGroup>(form.get(), "rgMBURHWriteFN");
@@ -224,7 +225,7 @@ private slots:
         QCOMPARE(form->windowTitle(), QString("Язык"));
         QCOMPARE(frame->title(), QString("Выберите язык "));
         QCOMPARE(ok->text(), QString("OK"));
-        QCOMPARE(form->property(kLocHelpFileProperty).toString(), QString("zq485cl_ru.chm"));
+        QCOMPARE(form->property(zq::widgets::kHelpFileProperty).toString(), QString("zq485cl_ru.chm"));
     }
 
     void aFormThatGoesLeavesItsGroupWithoutControls() {

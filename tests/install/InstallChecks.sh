@@ -67,7 +67,7 @@ installed_files() {
     done
     while read -r picture; do
         files+=("usr/share/zq485cl/$(basename "$picture")")
-    done < <(find "$source_dir/src/app/about" -name '*.svg' 2>/dev/null)
+    done < <(find "$source_dir/src/desktop" -name '*.svg' 2>/dev/null)
     printf '%s\n' "${files[@]}"
 }
 

@@ -3,7 +3,7 @@
 // they were asked and answer from a script, modal dialogs driven from inside
 // their own event loop, and the localizer set up as the program has it.
 
-#include "device/Prompt.h"
+#include "ui/Prompt.h"
 #include "i18n/BuiltInTables.h"
 #include "i18n/LocApplication.h"
 #include "i18n/LocGroupData.h"

@@ -18,7 +18,7 @@ private slots:
     void f1AsksForTheTopicOfThePartWithTheFocus() {
         zq::test::TRecordingHelpViewer viewer;
         QWidget form;
-        form.setProperty(zq::i18n::kLocHelpFileProperty, "zq485cl_en.chm");
+        form.setProperty(zq::widgets::kHelpFileProperty, "zq485cl_en.chm");
         auto* layout = new QVBoxLayout(&form);
         auto* plain = new QLineEdit(&form);
         auto* grid = new QLineEdit(&form);

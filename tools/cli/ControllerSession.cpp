@@ -4,7 +4,7 @@
 
 #include "IniFile.h"
 #include "SettingsFile.h"
-#include "app/InstanceGuard.h"
+#include "session/InstanceGuard.h"
 #include "engine/LoopTimer.h"
 #include "i18n/BuiltInTables.h"
 #include "i18n/LocGroupData.h"

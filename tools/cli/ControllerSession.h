@@ -6,7 +6,7 @@
 // printed at the end.
 
 #include "VelquaSettings.h"
-#include "mainwindow/ConnectionController.h"
+#include "session/ConnectionController.h"
 
 #include <chrono>
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "i18n/BuiltInTables.h"
 #include "i18n/LocApplication.h"
-#include "mainwindow/ExchangeLog.h"
+#include "session/ExchangeLog.h"
 
 namespace zq::cli {
 

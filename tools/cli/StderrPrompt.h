@@ -3,7 +3,7 @@
 // a question is answered yes (a device file of a foreign version is read,
 // with the warning printed).
 
-#include "Prompt.h"
+#include "ui/Prompt.h"
 #include "VelquaSettings.h"
 
 #include <ostream>

@@ -3,8 +3,8 @@
 #include "engine/Connection.h"
 #include "engine/ManualTimer.h"
 #include "i18n/BuiltInTables.h"
-#include "mainwindow/qt/grid/RegisterGridPane.h"
-#include "mainwindow/qt/grid/RegisterGridView.h"
+#include "mainwindow/grid/RegisterGridPane.h"
+#include "mainwindow/grid/RegisterGridView.h"
 
 #include <QApplication>
 #include <QScrollBar>

@@ -6,7 +6,7 @@
 // rebuilt from the record, so they always show what is stored. Cancel relies
 // on the caller not copying the record back.
 
-#include "device/Prompt.h"
+#include "ui/Prompt.h"
 #include "device/VelquaSettings.h"
 #include "i18n/LocApplication.h"
 #include "i18n/qt/LocQtForm.h"

@@ -4,7 +4,7 @@
 // OK copies it into the application's record and, in the first running copy
 // of the program, into the settings file.
 
-#include "device/Prompt.h"
+#include "ui/Prompt.h"
 #include "device/VelquaSettings.h"
 #include "i18n/LocApplication.h"
 #include "i18n/qt/LocQtForm.h"

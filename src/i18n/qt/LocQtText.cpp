@@ -1,5 +1,6 @@
 #include "LocQtText.h"
 
+#include "widgets/Help.h"
 #include "widgets/LabeledEdit.h"
 #include "widgets/PanelStatusBar.h"
 #include "widgets/RadioGroup.h"
@@ -70,7 +71,7 @@ void WriteLocText(QObject* control, const TLocPlacement& placement) {
         WriteTo<QWidget>(control, [&](QWidget* form) { form->setWindowTitle(text); });
         return;
     case TLocTarget::FormHelpFile:
-        WriteTo<QWidget>(control, [&](QWidget* form) { form->setProperty(kLocHelpFileProperty, text); });
+        WriteTo<QWidget>(control, [&](QWidget* form) { form->setProperty(zq::widgets::kHelpFileProperty, text); });
         return;
     case TLocTarget::RadioGroupItem:
         WriteTo<widgets::TRadioGroup>(control,

@@ -6,9 +6,6 @@ class QObject;
 
 namespace zq::i18n {
 
-// Name of the dynamic property that holds a form's help file (Qt widgets have no such field).
-inline constexpr const char* kLocHelpFileProperty = "helpFile";
-
 // Writes a localized text where its placement says. A control of the wrong class for the
 // placement, or an item or panel that does not exist, is left as it was.
 void WriteLocText(QObject* control, const TLocPlacement& placement);

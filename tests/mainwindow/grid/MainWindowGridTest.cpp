@@ -5,12 +5,12 @@
 #include "LibModbusServer.h"
 #include "SettingsFile.h"
 #include "VelquaSettings.h"
-#include "app/Clipboard.h"
+#include "ui/Clipboard.h"
 #include "i18n/LocApplication.h"
 #include "i18n/LocGroupData.h"
-#include "mainwindow/qt/MainWindow.h"
-#include "mainwindow/qt/grid/RegisterGridPane.h"
-#include "mainwindow/qt/grid/RegisterGridView.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/grid/RegisterGridPane.h"
+#include "mainwindow/grid/RegisterGridView.h"
 
 #include <QAction>
 #include <QHeaderView>

@@ -1,16 +1,16 @@
 // The register grid pane against a real engine connected to a loopback fake device; reads are
 // stored into the engine's windows by hand, so every value and time is the test's own.
 
-#include "mainwindow/qt/grid/RegisterGridPane.h"
+#include "mainwindow/grid/RegisterGridPane.h"
 #include "FakeModbusServer.h"
-#include "app/Clipboard.h"
+#include "ui/Clipboard.h"
 #include "engine/Connection.h"
 #include "engine/ManualTimer.h"
 #include "i18n/BuiltInTables.h"
-#include "mainwindow/grid/HeadingRun.h"
-#include "mainwindow/qt/grid/GridPainting.h"
-#include "mainwindow/qt/grid/RegisterGridModel.h"
-#include "mainwindow/qt/grid/RegisterGridView.h"
+#include "session/grid/HeadingRun.h"
+#include "mainwindow/grid/GridPainting.h"
+#include "mainwindow/grid/RegisterGridModel.h"
+#include "mainwindow/grid/RegisterGridView.h"
 
 #include <QAction>
 #include <QApplication>

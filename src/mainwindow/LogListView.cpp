@@ -1,0 +1,107 @@
+#include "LogListView.h"
+
+#include "LogListModel.h"
+#include "session/LogLines.h"
+
+#include <QFontDatabase>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace zq::mainwindow {
+
+namespace {
+
+// The desktop's fixed-pitch font; some platforms name none, and then any monospace family will do.
+QFont FixedPitchFont() {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (!QFontInfo(font).fixedPitch()) {
+        font.setFamily(QStringLiteral("monospace"));
+        font.setStyleHint(QFont::TypeWriter);
+        font.setFixedPitch(true);
+    }
+    return font;
+}
+
+} // namespace
+
+TLogListView::TLogListView(QWidget* parent)
+    : QListView(parent),
+      FModel(new TLogListModel({[this] { return FLines == nullptr ? std::size_t{0} : FLines->Count(); },
+                                [this](std::size_t index) { return FLines->Line(index); }},
+                               this)) {
+    setModel(FModel);
+    setFont(FixedPitchFont());
+    setUniformItemSizes(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    // Every row is as wide as the longest line so far: lines are scrolled to, never cut short.
+    setTextElideMode(Qt::ElideNone);
+    FitRows(0);
+    FBatch.setSingleShot(true);
+    connect(&FBatch, &QTimer::timeout, this, &TLogListView::Flush);
+}
+
+void TLogListView::SetLines(const TLogLines* lines) {
+    FBatch.stop();
+    FLines = lines;
+    FModel->Reset();
+    FLongest = 0;
+    FitRows(0);
+}
+
+void TLogListView::LineAdded() {
+    if (!FBatch.isActive())
+        FBatch.start(BatchDelayMs());
+}
+
+void TLogListView::LinesCleared() {
+    FBatch.stop();
+    FModel->Reset();
+    FLongest = 0;
+    FitRows(0);
+}
+
+void TLogListView::FitRows(std::size_t characters) {
+    const QFontMetrics metrics(font());
+    const int width = static_cast<int>(std::min<std::size_t>(characters, 4096)) *
+                      metrics.horizontalAdvance(QLatin1Char('M'));
+    setGridSize(QSize(std::max(width + 8, 1), metrics.height() + 1));
+}
+
+int TLogListView::BatchDelayMs() const {
+    return std::clamp(FModel->rowCount() / 4000, 150, 250);
+}
+
+int TLogListView::TopIndex() const {
+    return verticalScrollBar()->value();
+}
+
+void TLogListView::Flush() {
+    FBatch.stop();
+    if (FModel->Pending() == 0)
+        return;
+    // The user looks at the end while the last line is in view (a line of slack, so that a
+    // glance one line up does not stop the log from following); then the end stays in view.
+    const QScrollBar* bar = verticalScrollBar();
+    const bool followEnd = FModel->rowCount() == 0 || bar->value() >= bar->maximum() - 1;
+    const std::size_t first = static_cast<std::size_t>(FModel->rowCount());
+    FModel->Sync();
+    std::size_t longest = FLongest;
+    for (std::size_t row = first; row < static_cast<std::size_t>(FModel->rowCount()); ++row) {
+        const std::string_view line = FLines->Line(row);
+        // Characters, not bytes: UTF-8 continuation bytes do not count.
+        const auto characters = static_cast<std::size_t>(std::count_if(
+            line.begin(), line.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+        longest = std::max(longest, characters);
+    }
+    if (longest > FLongest) {
+        FLongest = longest;
+        FitRows(FLongest);
+    }
+    if (followEnd)
+        scrollToBottom();
+}
+
+} // namespace zq::mainwindow

@@ -1,0 +1,461 @@
+#include "MainWindow.h"
+
+#include "EventLoopWait.h"
+#include "LogListView.h"
+#include "SettingsFile.h"
+#include "desktop/AboutBox.h"
+#include "device/qt/SettingsDialog.h"
+#include "i18n/BuiltInTables.h"
+#include "i18n/LocApplication.h"
+#include "i18n/LocGroupData.h"
+#include "session/ExchangeLog.h"
+#include "session/WindowGeometry.h"
+#include "mainwindow/valueneeded/ValueNeededDialog.h"
+#include "transport/ModBusClient.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/LabeledEdit.h"
+#include "widgets/PanelStatusBar.h"
+
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTableView>
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+
+namespace zq::mainwindow {
+
+namespace {
+
+QString Q(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString Loc(std::string_view group, std::string_view key) {
+    return Q(i18n::LocText(group, key));
+}
+
+constexpr int kPanelWidths[kPanelCount] = {150, 100, 120, 100, 200};
+
+} // namespace
+
+TfmMain_ZQ485CL::TfmMain_ZQ485CL(TMainWindowServices services, QWidget* parent)
+    : QMainWindow(parent), FSettings(services.Settings), FAppDir(std::move(services.AppDir)), FQtPrompt(this),
+      FPrompt(services.Prompt != nullptr ? services.Prompt : &FQtPrompt),
+      FOwnFileDialogs(services.FileDialogs != nullptr ? nullptr : std::make_unique<TQtFileDialogs>()),
+      FFileDialogs(services.FileDialogs != nullptr ? services.FileDialogs : FOwnFileDialogs.get()),
+      FClipboard(services.Clipboard != nullptr ? services.Clipboard : &FQtClipboard), FLocForm(this) {
+    setObjectName("fmMain_ZQ485CL");
+    CreateControls();
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    resize(kDesignedWidth, kDesignedHeight);
+
+    fmRHValueNeeded = std::make_unique<TfmRHValueNeeded>(this);
+    fmRHValueNeeded->DecimalSeparator = FLocale.DecimalSeparator();
+    FValueEntry = services.ValueEntry != nullptr ? services.ValueEntry : fmRHValueNeeded.get();
+    FWriteSet = std::make_unique<TRegisterWriteSet>(
+        [this] { return FController ? FController->Engine() : nullptr; }, *this, *FPrompt);
+    FWriteSet->SetDecimalSeparator(FLocale.DecimalSeparator());
+
+    FController = std::make_unique<TConnectionController>(
+        TControllerServices{.View = *this, .Prompt = *FPrompt, .Timers = FTimers, .Locale = FLocale},
+        FSettings, FAppDir, services.FirstInstance);
+    lbStatesHistory->SetLines(&FController->LogLines());
+    CreateDialogs();
+    // The window starts disconnected; its texts come when it is first shown.
+    FController->ShowDisconnected();
+}
+
+TfmMain_ZQ485CL::~TfmMain_ZQ485CL() {
+    // The engine calls back into this window: it goes first.
+    FController.reset();
+    // The localizer must not keep pointers to this window's controls.
+    if (FShown)
+        i18n::RegisterLocGroup(i18n::LocApplication, i18n::kLocGroupWMain, nullptr);
+}
+
+// ---- Controls ---------------------------------------------------------------
+
+void TfmMain_ZQ485CL::CreateControls() {
+    auto* central = new QWidget(this);
+    central->setObjectName("pnClient");
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(6, 6, 6, 2);
+    layout->setSpacing(4);
+
+    // Link indicators: TCP at the left, the device at the right.
+    auto* indicators = new QHBoxLayout;
+    leCSTCP = new widgets::TLabeledEdit(central, widgets::TLabeledEdit::TLabelPosition::Left);
+    leCSTCP->setObjectName("leCSTCP");
+    leCSTCP->SetLabelText("TCP ");
+    QFont bold = leCSTCP->font();
+    bold.setBold(true);
+    leCSTCP->setFont(bold);
+    leCSModbus = new widgets::TLabeledEdit(central, widgets::TLabeledEdit::TLabelPosition::Left);
+    leCSModbus->setObjectName("leCSModbus");
+    // A long device title is cut rather than widening the window.
+    leCSModbus->Label()->setMinimumWidth(1);
+    leCSModbus->Label()->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    for (widgets::TLabeledEdit* edit : {leCSTCP, leCSModbus}) {
+        edit->Edit()->setReadOnly(true);
+        edit->Edit()->setFocusPolicy(Qt::ClickFocus);
+        edit->Edit()->setMinimumWidth(90);
+    }
+    indicators->addWidget(leCSTCP, 2);
+    indicators->addSpacing(12);
+    indicators->addWidget(leCSModbus, 3);
+    layout->addLayout(indicators);
+
+    auto* splitter = new QSplitter(Qt::Vertical, central);
+    splitter->setObjectName("spGridLog");
+    splitter->setChildrenCollapsible(false);
+    auto* registers = new QWidget(splitter);
+    auto* registersLayout = new QVBoxLayout(registers);
+    registersLayout->setContentsMargins(0, 0, 0, 0);
+    registersLayout->setSpacing(4);
+    QWidget* grid = CreateGridArea();
+    grid->setParent(registers);
+    registersLayout->addWidget(grid, 1);
+    QWidget* writeSet = CreateWriteSetArea();
+    writeSet->setParent(registers);
+    registersLayout->addWidget(writeSet);
+    splitter->addWidget(registers);
+    splitter->addWidget(CreateLogArea());
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    layout->addWidget(splitter, 1);
+    setCentralWidget(central);
+
+    CreateStatusBar();
+    FitPanels();
+    SetTabOrder();
+}
+
+QWidget* TfmMain_ZQ485CL::CreateLogArea() {
+    auto* area = new QWidget;
+    auto* layout = new QHBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    lbStatesHistory = new TLogListView(area);
+    lbStatesHistory->setObjectName("lbStatesHistory");
+    layout->addWidget(lbStatesHistory, 1);
+
+    auto* buttons = new QVBoxLayout;
+    const auto button = [&](const char* name) {
+        auto* b = new QPushButton(area);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    btConnection = button("btConnection");
+    QFont bold = btConnection->font();
+    bold.setBold(true);
+    btConnection->setFont(bold);
+    btSetup = button("btSetup");
+    btAbout = button("btAbout");
+    buttons->addStretch(1);
+    btLogClear = button("btLogClear");
+    btLogSaveAs = button("btLogSaveAs");
+    btLogClear->setEnabled(false);
+    btLogSaveAs->setEnabled(false);
+    layout->addLayout(buttons);
+
+    connect(btConnection, &QPushButton::clicked, this, &TfmMain_ZQ485CL::btConnectionClick);
+    connect(btSetup, &QPushButton::clicked, this, &TfmMain_ZQ485CL::btSetupClick);
+    connect(btAbout, &QPushButton::clicked, this, &TfmMain_ZQ485CL::btAboutClick);
+    connect(btLogClear, &QPushButton::clicked, this, &TfmMain_ZQ485CL::btLogClearClick);
+    connect(btLogSaveAs, &QPushButton::clicked, this, &TfmMain_ZQ485CL::btLogSaveAsClick);
+    return area;
+}
+
+void TfmMain_ZQ485CL::CreateStatusBar() {
+    sbState = new widgets::TPanelStatusBar(this);
+    sbState->setObjectName("sbState");
+    for (int panel = 0; panel < kPanelCount; ++panel)
+        sbState->AddPanel(kPanelWidths[panel]);
+    // Panels give way a little when the window is narrow instead of widening it (FitPanels).
+    // A minimum width of 0 would mean "none set" and fall back to the text's width.
+    sbState->Panel(kPanelEvent)->setMinimumWidth(1);
+    // The event line takes the rest of the bar (added again to get a stretch).
+    widgets::TStatusPanel* event = sbState->Panel(kPanelEvent);
+    event->setMaximumWidth(QWIDGETSIZE_MAX);
+    // Its width is what the others leave, whatever its text: a new event line every exchange
+    // repaints the panel without laying out the bar again.
+    event->setSizePolicy(QSizePolicy::Ignored, event->sizePolicy().verticalPolicy());
+    sbState->removeWidget(event);
+    sbState->addWidget(event, 1);
+    event->show();
+    setStatusBar(sbState);
+    connect(sbState, &widgets::TPanelStatusBar::MousePressed, this, &TfmMain_ZQ485CL::sbStateMouseDown);
+}
+
+void TfmMain_ZQ485CL::SetTabOrder() {
+    QWidget* order[] = {btConnection,   btSetup,         btAbout,      tcMBURHGroups,
+                        sgMBURegisters, btRVWriteSaveAs, btRVWriteAll, btRVWriteCancelAll,
+                        btRVWriteOpen,  lbStatesHistory, btLogClear,   btLogSaveAs};
+    QWidget* previous = nullptr;
+    for (QWidget* widget : order) {
+        if (widget == nullptr)
+            continue;
+        if (previous != nullptr)
+            setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
+// ---- Showing and closing ------------------------------------------------------
+
+void TfmMain_ZQ485CL::showEvent(QShowEvent* event) {
+    if (!FShown)
+        FormShow();
+    QMainWindow::showEvent(event);
+}
+
+void TfmMain_ZQ485CL::FormShow() {
+    if (FShown)
+        return;
+    FShown = true;
+    // The tables are dealt out in registration order: the dialogs' groups come before WMAIN.
+    RegisterSettingsDialogGroups();
+    RegisterValueEntryGroup();
+    FLocForm.Register(i18n::LocApplication, i18n::kLocGroupWMain);
+    i18n::LoadBuiltInLanguages(i18n::LocApplication);
+    ApplyLanguage();
+    RestoreGeometry();
+    SGColsSetView();
+    // A settings file that could not be read is said once, over the shown window.
+    if (std::optional<std::string> warning = TakeSettingsWarning()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, text = std::move(*warning)] {
+                FPrompt->ShowWarning(i18n::LocText("SETMBU", "CPWARNING"), text);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void TfmMain_ZQ485CL::RestoreGeometry() {
+    if (const std::optional<TWindowRect> rect = StoredWindowRect(FSettings)) {
+        move(rect->Left, rect->Top);
+        resize(rect->Width, rect->Height);
+    }
+    if (const std::optional<TWindowState> state = StoredWindowState(FSettings)) {
+        switch (*state) {
+        case TWindowState::Normal:
+            setWindowState(Qt::WindowNoState);
+            break;
+        case TWindowState::Minimized:
+            setWindowState(Qt::WindowMinimized);
+            break;
+        case TWindowState::Maximized:
+            setWindowState(Qt::WindowMaximized);
+            break;
+        case TWindowState::Other:
+            break;
+        }
+    }
+}
+
+void TfmMain_ZQ485CL::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+void TfmMain_ZQ485CL::FormClose() {
+    FController->FormClose();
+    FormGetView();
+    SGColsGetView();
+    const std::string file = SettingsFilePath(FAppDir);
+    try {
+        SaveWindowSettings(FSettings, file);
+    } catch (const std::exception& error) {
+        // The file layer's own words name the file ("Unable to write to ...").
+        FPrompt->ShowError(i18n::LocText("SETMBU", "CPERROR"), error.what());
+    }
+}
+
+void TfmMain_ZQ485CL::FormGetView() {
+    const Qt::WindowStates state = windowState();
+    TWindowState kind = TWindowState::Normal;
+    if (state & Qt::WindowMinimized)
+        kind = TWindowState::Minimized;
+    else if (state & Qt::WindowMaximized)
+        kind = TWindowState::Maximized;
+    else if (state & Qt::WindowFullScreen)
+        kind = TWindowState::Other;
+    zq::FormGetView(FSettings, kind, TWindowRect{x(), y(), width(), height()});
+}
+
+// ---- Language -----------------------------------------------------------------
+
+void TfmMain_ZQ485CL::ApplyLanguage() {
+    i18n::LocApplication.SetLanguage(FSettings.Language);
+    RefreshTexts();
+}
+
+void TfmMain_ZQ485CL::RefreshTexts() {
+    FController->RefreshTexts();
+    i18n::TLocApplication& app = i18n::LocApplication;
+    setWindowTitle(Q(app.GetText("ABOUT", "APPCAPTION") + " " + app.GetText("MAIN", "WMCAPTION") + " " +
+                     app.GetText("ABOUT", "APPVERSION")));
+    btSetup->setText(Loc("WSETTINGS", "WSCAPTION") + "...");
+    btAbout->setText(Loc("ABOUT", "WACAPTION") + "...");
+    FitPanels();
+    RefreshSettingsDialogTexts();
+}
+
+void TfmMain_ZQ485CL::FitPanels() {
+    // Wide enough for the texts of this language with large numbers, but never narrower than
+    // designed; the event line gives way first when the window is narrow.
+    const QString counter = QStringLiteral("9 999 999");
+    const QString speed = Loc("MAIN", "STSPEED") + ": 99 999.99 " + Loc("MAIN", "STSPDU");
+    const QString ping = Loc("MAIN", "STPING") + ": 999 " + Loc("SETMBU", "TUMS");
+    const QString samples[] = {speed.size() > ping.size() ? speed : ping,
+                               Loc("WMAIN", "WMSPREQUESTS") + counter,
+                               Loc("WMAIN", "WMSPPROCESSED") + counter, Loc("WMAIN", "WMSPERRORS") + counter};
+    for (int panel = kPanelSpeed; panel < kPanelEvent; ++panel) {
+        widgets::TStatusPanel* label = sbState->Panel(panel);
+        const int text = label->fontMetrics().horizontalAdvance(samples[panel]) + 2 * label->frameWidth() + 6;
+        const int width = std::max(kPanelWidths[panel], text);
+        label->setMaximumWidth(width);
+        label->setMinimumWidth(width / 2);
+    }
+}
+
+// ---- Clicks -------------------------------------------------------------------
+
+void TfmMain_ZQ485CL::btConnectionClick() {
+    // The button is disabled while its click runs, which moves the focus on; a keyboard user
+    // gets it back on the button, ready to disconnect again.
+    const bool focused = btConnection->hasFocus();
+    FController->btConnectionClick();
+    if (focused && btConnection->isEnabled())
+        btConnection->setFocus(Qt::OtherFocusReason);
+}
+
+void TfmMain_ZQ485CL::btLogClearClick() {
+    FController->btLogClearClick();
+}
+
+void TfmMain_ZQ485CL::btLogSaveAsClick() {
+    TFileDialogRequest request;
+    request.Title = Loc("MAIN", "CPLGSAVE");
+    request.Filter = Loc("SETTINGS", "FTLOG") + " (*.log);;" + Loc("SETTINGS", "FTTXT") + " (*.txt)";
+    request.Directory = Q(LogSaveInitialDir(FSettings, FAppDir));
+    const std::optional<QString> file = FFileDialogs->SaveFile(this, request);
+    if (file)
+        FController->btLogSaveAsClick(file->toStdString());
+}
+
+void TfmMain_ZQ485CL::sbStateMouseDown(int x) {
+    FController->sbStateMouseDown(x, sbState->PanelRight(kPanelSpeed));
+}
+
+// ---- IMainView ----------------------------------------------------------------
+
+std::string TfmMain_ZQ485CL::PanelText(int panel) const {
+    return sbState->PanelText(panel).toStdString();
+}
+
+void TfmMain_ZQ485CL::SetPanelText(int panel, const std::string& text) {
+    sbState->SetPanelText(panel, Q(text));
+}
+
+QColor TfmMain_ZQ485CL::StateColour(TStateColour colour) {
+    switch (colour) {
+    case TStateColour::Green:
+        return QColor(0, 128, 0);
+    case TStateColour::Olive:
+        return QColor(128, 128, 0);
+    case TStateColour::Maroon:
+        return QColor(128, 0, 0);
+    }
+    return {};
+}
+
+void TfmMain_ZQ485CL::SetStateEdit(widgets::TLabeledEdit* edit, const std::string& text,
+                                   TStateColour colour) {
+    // Called on every event of the exchange: only a change is worth a repaint.
+    QLineEdit* line = edit->Edit();
+    const QColor wanted = StateColour(colour);
+    if (line->palette().color(QPalette::Text) != wanted) {
+        QPalette palette = line->palette();
+        palette.setColor(QPalette::Text, wanted);
+        line->setPalette(palette);
+    }
+    const QString shown = Q(text);
+    if (line->text() != shown)
+        line->setText(shown);
+}
+
+void TfmMain_ZQ485CL::SetTcpState(const std::string& text, TStateColour colour) {
+    SetStateEdit(leCSTCP, text, colour);
+}
+
+void TfmMain_ZQ485CL::SetModbusState(const std::string& text, TStateColour colour) {
+    SetStateEdit(leCSModbus, text, colour);
+}
+
+void TfmMain_ZQ485CL::SetModbusLabel(const std::string& text) {
+    leCSModbus->SetLabelText(Q(text));
+    leCSModbus->Label()->setToolTip(Q(text));
+}
+
+void TfmMain_ZQ485CL::SetConnectionCaption(const std::string& text) {
+    btConnection->setText(Q(text));
+}
+
+void TfmMain_ZQ485CL::SetConnectionEnabled(bool enabled) {
+    btConnection->setEnabled(enabled);
+}
+
+void TfmMain_ZQ485CL::SetSetupEnabled(bool enabled) {
+    btSetup->setEnabled(enabled);
+}
+
+void TfmMain_ZQ485CL::SetLogButtonsEnabled(bool enabled) {
+    btLogClear->setEnabled(enabled);
+    btLogSaveAs->setEnabled(enabled);
+}
+
+void TfmMain_ZQ485CL::ResetGroupTabs() {
+    while (tcMBURHGroups->count() > 1)
+        tcMBURHGroups->removeTab(tcMBURHGroups->count() - 1);
+    if (tcMBURHGroups->count() == 0)
+        tcMBURHGroups->addTab(QString());
+    tcMBURHGroups->setTabText(0, QString());
+    tcMBURHGroups->setEnabled(false);
+}
+
+void TfmMain_ZQ485CL::SetGroupTabsEnabled(bool enabled) {
+    tcMBURHGroups->setEnabled(enabled);
+}
+
+void TfmMain_ZQ485CL::LogLineAdded(std::string_view) {
+    lbStatesHistory->LineAdded();
+}
+
+void TfmMain_ZQ485CL::LogCleared() {
+    lbStatesHistory->LinesCleared();
+}
+
+void TfmMain_ZQ485CL::PumpMessages() {
+    QCoreApplication::processEvents();
+}
+
+void TfmMain_ZQ485CL::ClientTimeOutWait(TModBusClient& client) {
+    // Sleeps in the event loop until the reply (or the connect) is there, the user does something
+    // or the client's deadline passes; the client then looks at its socket itself.
+    TEventLoopWait::Wait(client);
+}
+
+} // namespace zq::mainwindow

@@ -1,0 +1,60 @@
+// The dialogs' part of the main window: the settings dialog (with the device editor and the
+// language dialog) and the About box, registering their text groups when the window is first
+// shown, refreshing their texts after a language change, the Settings and About buttons, and F1.
+
+#include "MainWindow.h"
+
+#include "desktop/AboutBox.h"
+#include "device/qt/SettingsDialog.h"
+#include "i18n/LocApplication.h"
+#include "i18n/LocGroupData.h"
+#include "mainwindow/valueneeded/ValueNeededDialog.h"
+#include "widgets/Help.h"
+
+#include <QTableView>
+
+namespace zq::mainwindow {
+
+void TfmMain_ZQ485CL::CreateDialogs() {
+    FfmSettings =
+        std::make_unique<TfmSettings>(FSettings, DlgSettings, MBUSettings, *FPrompt, *FFileDialogs, this);
+    FfmSettings->SetProgramDir(FAppDir);
+    FfmSettings->SetFirstInstance(FController->FirstInstance());
+    FfmAbout = std::make_unique<TfmAbout>(FUrlOpener, this);
+    widgets::InstallHelpKey(this, [this] {
+        return sgMBURegisters->hasFocus() ? widgets::kHelpRegisterGrid : widgets::kHelpMainWindow;
+    });
+}
+
+void TfmMain_ZQ485CL::RegisterSettingsDialogGroups() {
+    // WLANGUAGE, WSETMBUPROPS, WSETMBUGROUP, WSETMBU, WSETTINGS.
+    FfmSettings->RegisterTexts();
+}
+
+void TfmMain_ZQ485CL::RegisterValueEntryGroup() {
+    fmRHValueNeeded->RegisterLocGroup(i18n::LocApplication);
+}
+
+void TfmMain_ZQ485CL::RefreshSettingsDialogTexts() {
+    FfmSettings->LocalizeUnits();
+}
+
+void TfmMain_ZQ485CL::btSetupClick() {
+    const std::uint16_t language = FSettings.Language;
+    FfmSettings->SetFirstInstance(FController->FirstInstance());
+    // On OK the dialog has replaced (and, in the first copy, saved) the settings already.
+    (void)FfmSettings->Execute();
+    // The dialog may have shown itself and the device editor in another language.
+    const i18n::TLocGroup* dialogGroup = i18n::LocApplication.FindGroup("WSETTINGS");
+    if (i18n::LocApplication.Code() != FSettings.Language ||
+        (dialogGroup != nullptr && dialogGroup->Code() != FSettings.Language))
+        ApplyLanguage();
+    if (FSettings.Language != language)
+        RefreshTexts();
+}
+
+void TfmMain_ZQ485CL::btAboutClick() {
+    FfmAbout->exec();
+}
+
+} // namespace zq::mainwindow

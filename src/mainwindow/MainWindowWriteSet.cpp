@@ -1,0 +1,125 @@
+// The register write set's part of the main window: the state label lbMBURegistersState and the
+// buttons to save, write, cancel and open a set under the grid, the value entry for a register of
+// the grid, and the .rws file dialogs dgs2 and dgo. TRegisterWriteSet holds the logic.
+
+#include "ButtonRow.h"
+#include "MainWindow.h"
+
+#include "mainwindow/grid/RegisterGridPane.h"
+#include "mainwindow/valueneeded/ValueNeededDialog.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/WriteButton.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace zq::mainwindow {
+
+namespace {
+
+// dgs2 and dgo: the same filter in every language ("*" is every file here, as "*.*" is on Windows).
+TFileDialogRequest WriteSetFileRequest() {
+    TFileDialogRequest request;
+    request.Filter = QString::fromUtf8("Файлы набора записей в регистры Modbus (*.rws);;Все файлы (*)");
+    request.DefaultSuffix = QStringLiteral("rws");
+    return request;
+}
+
+} // namespace
+
+QWidget* TfmMain_ZQ485CL::CreateWriteSetArea() {
+    auto* area = new QWidget;
+    area->setObjectName("pnWriteSet");
+    auto* layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    lbMBURegistersState = new QLabel(area);
+    lbMBURegistersState->setObjectName("lbMBURegistersState");
+    layout->addWidget(lbMBURegistersState);
+    // One row of buttons, or two when the window is too narrow for the captions.
+    auto* buttons = new TButtonRow(area);
+    layout->addWidget(buttons);
+    const auto button = [&](const char* name) {
+        auto* b = new QPushButton;
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        b->setVisible(false);
+        buttons->AddButton(b);
+        return b;
+    };
+    btRVWriteSaveAs = button("btRVWriteSaveAs");
+    btRVWriteAll = button("btRVWriteAll");
+    btRVWriteCancelAll = button("btRVWriteCancelAll");
+    btRVWriteOpen = button("btRVWriteOpen");
+    // "Write RWS" stands out: bold red, as the dialog's write button.
+    widgets::MarkAsWriteButton(*btRVWriteAll);
+    // Hidden controls keep their place, so the grid above does not jump when they appear.
+    for (QWidget* w : std::initializer_list<QWidget*>{lbMBURegistersState, btRVWriteSaveAs, btRVWriteAll,
+                                                      btRVWriteCancelAll, btRVWriteOpen}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
+    lbMBURegistersState->setVisible(false);
+
+    // Enter and double click on the grid's value-to-write column.
+    FGridPane->EditRegisterValue = [this](engine::TMBUTransferWindow& window, std::uint16_t reg) {
+        EditRegisterValue(window, reg);
+    };
+
+    connect(btRVWriteSaveAs, &QPushButton::clicked, this, &TfmMain_ZQ485CL::btRVWriteSaveAsClick);
+    connect(btRVWriteAll, &QPushButton::clicked, this, &TfmMain_ZQ485CL::btRVWriteAllClick);
+    connect(btRVWriteCancelAll, &QPushButton::clicked, this, &TfmMain_ZQ485CL::btRVWriteCancelAllClick);
+    connect(btRVWriteOpen, &QPushButton::clicked, this, &TfmMain_ZQ485CL::btRVWriteOpenClick);
+    return area;
+}
+
+void TfmMain_ZQ485CL::UpdateWriteSetState() {
+    // The controller asks from the start, before the write set exists.
+    if (FWriteSet)
+        FWriteSet->UpdateWriteSetState();
+}
+
+void TfmMain_ZQ485CL::ShowWriteSetState(const TWriteSetState& state) {
+    lbMBURegistersState->setText(QString::fromStdString(state.Text));
+    lbMBURegistersState->setVisible(state.PendingVisible);
+    btRVWriteSaveAs->setVisible(state.PendingVisible);
+    btRVWriteAll->setVisible(state.PendingVisible);
+    btRVWriteCancelAll->setVisible(state.PendingVisible);
+    btRVWriteOpen->setVisible(state.OpenVisible);
+}
+
+void TfmMain_ZQ485CL::SetWriteCell(const engine::TMBUTransferWindow& window, std::uint16_t reg,
+                                   const std::string& text) {
+    ShowWriteCell(window, reg, text);
+}
+
+void TfmMain_ZQ485CL::EditRegisterValue(engine::TMBUTransferWindow& window, std::uint16_t reg) {
+    FWriteSet->EditRegisterValue(window, reg, *FValueEntry);
+}
+
+void TfmMain_ZQ485CL::btRVWriteSaveAsClick() {
+    const std::optional<QString> file = FFileDialogs->SaveFile(this, WriteSetFileRequest());
+    if (file)
+        FWriteSet->SaveWriteSet(file->toStdString());
+}
+
+void TfmMain_ZQ485CL::btRVWriteAllClick() {
+    FWriteSet->WriteAll();
+}
+
+void TfmMain_ZQ485CL::btRVWriteCancelAllClick() {
+    FWriteSet->CancelAll();
+}
+
+void TfmMain_ZQ485CL::btRVWriteOpenClick() {
+    // Cancelling the dialog still refreshes the state.
+    const std::optional<QString> file = FFileDialogs->OpenFile(this, WriteSetFileRequest());
+    if (file)
+        FWriteSet->OpenWriteSet(file->toStdString());
+    else
+        FWriteSet->UpdateWriteSetState();
+}
+
+} // namespace zq::mainwindow

@@ -1,0 +1,42 @@
+#include "mainwindow/grid/RegisterGridDelegate.h"
+
+#include "mainwindow/grid/GridPainting.h"
+
+#include <QAbstractItemView>
+#include <QPainter>
+
+namespace zq::grid {
+
+TRegisterGridDelegate::TRegisterGridDelegate(QAbstractItemView* view)
+    : QStyledItemDelegate(view), FView(view) {}
+
+void TRegisterGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const {
+    const QString text = index.data(Qt::DisplayRole).toString();
+    painter->save();
+    painter->setFont(FView->font());
+    if ((index.flags() & Qt::ItemIsSelectable) == 0) {
+        // A register number: a raised cell of its own, its text 3 pixels in from the left.
+        painter->setPen(Qt::black);
+        THeadingRun run;
+        run.Width = painter->fontMetrics().horizontalAdvance(text) + 6;
+        DrawFixedCell(*painter, option.rect, text, run);
+    } else {
+        const bool selected = (option.state & QStyle::State_Selected) != 0;
+        const bool focused = FView->hasFocus();
+        QColor brush = Qt::white;
+        QColor pen = Qt::black;
+        if (selected && focused) {
+            brush = kGridSelectedFocused;
+            pen = Qt::white;
+        } else if (selected) {
+            brush = kGridSelectedUnfocused;
+        }
+        painter->fillRect(option.rect, brush);
+        painter->setPen(pen);
+        DrawTextInCell(*painter, option.rect, text);
+    }
+    painter->restore();
+}
+
+} // namespace zq::grid

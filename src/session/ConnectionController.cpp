@@ -1,0 +1,480 @@
+#include "session/ConnectionController.h"
+
+#include "ui/Prompt.h"
+#include "ValueKinds.h"
+#include "i18n/LocApplication.h"
+#include "session/ExchangeLog.h"
+
+#include <exception>
+#include <numeric>
+
+namespace zq {
+
+using engine::TMBUConnection;
+using engine::TMBUOperation;
+using i18n::LocText;
+
+namespace {
+
+constexpr std::uint8_t kReadFunction = 3;
+constexpr std::uint8_t kWriteFunction = 6;
+constexpr std::uint8_t kWriteMultipleFunction = 16;
+
+std::string Main(std::string_view key) {
+    return LocText("MAIN", key);
+}
+
+// The Modbus exception text of a code, empty for codes without one.
+std::string ModbusErrorText(int code) {
+    const std::string key = ModbusErrorKey(code);
+    return key.empty() ? std::string{} : Main(key);
+}
+
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+// Registers first .. first + count - 1, or 0 .. 0 for no registers.
+std::pair<std::uint16_t, std::uint16_t> ReadRange(std::uint16_t first, std::uint16_t count) {
+    if (count == 0)
+        return {0, 0};
+    return {first, static_cast<std::uint16_t>(first + count - 1)};
+}
+
+} // namespace
+
+TConnectionController::TConnectionController(TControllerServices services, const TVelquaSettings& settings,
+                                             std::string appDir, bool firstInstance)
+    : FServices(services), FSettings(settings), FAppDir(std::move(appDir)), FFirstInstance(firstInstance) {}
+
+TConnectionController::~TConnectionController() {
+    // An engine still inside its cycle outlives us for a moment: it must not
+    // call back.
+    if (TMBUConnection* engine = FEngine.get()) {
+        engine->OnWindowsChange = nullptr;
+        engine->OnWriteRequest = nullptr;
+        engine->OnReadRequest = nullptr;
+        engine->OnWritten = nullptr;
+        engine->OnRead = nullptr;
+        engine->OnError = nullptr;
+        if (engine->Idle())
+            engine->Client().OnTimeOutWait = nullptr;
+    }
+    FEngine.Release();
+}
+
+void TConnectionController::ShowDisconnected() {
+    StopConnection(true);
+}
+
+// ---- Handlers ----------------------------------------------------------------
+
+void TConnectionController::btConnectionClick() {
+    FServices.View.SetConnectionEnabled(false);
+    bool result = false;
+    if (FTag != 0) {
+        StopConnection(true);
+    } else {
+        FTriesLeft = 0;
+        if (FSettings.LogClearOnCon)
+            ClearLog();
+        LogHeader();
+        result = StartConnection();
+    }
+    if (result) {
+        FTag = 1;
+        UpdateConnectionState();
+    } else {
+        StopConnection(false);
+    }
+    FServices.View.SetConnectionEnabled(true);
+    UpdateConnectionState();
+}
+
+bool TConnectionController::btLogSaveAsClick(const std::string& fileName) {
+    if (WriteLogFile(fileName, FLogLines))
+        return true;
+    FServices.Prompt.ShowWarning(LocText("SETMBU", "CPERROR"), Main("ERLGSAVE") + "\n" + fileName);
+    return false;
+}
+
+void TConnectionController::sbStateMouseDown(int x, int panel0Right) {
+    if (x >= panel0Right)
+        return;
+    FShowSpeed = !FShowSpeed;
+    UpdateSpeedCaption();
+}
+
+void TConnectionController::RefreshTexts() {
+    ClearLog();
+    UpdateConnectionState();
+    UpdateSpeedCaption();
+    FServices.View.UpdateWriteSetState();
+    FServices.View.MBUConnectionWindowsChange(FEngine.get());
+}
+
+// ---- Connection --------------------------------------------------------------
+
+std::string TConnectionController::LinkLine(std::string_view shortKey, std::string_view fullKey) const {
+    if (FSettings.LogShort)
+        return Main(shortKey);
+    return Main(fullKey) + " " + FSettings.MBBIP + ":" + std::to_string(FSettings.MBBPort);
+}
+
+void TConnectionController::HookEvents(TMBUConnection& engine) {
+    engine.OnWriteRequest = [this](TMBUConnection& sender, std::uint8_t fn, std::uint16_t reg,
+                                   std::uint16_t value) { MBUConnectionRequest(sender, fn, reg, value); };
+    engine.OnReadRequest = engine.OnWriteRequest;
+    engine.OnWritten = [this](TMBUConnection& sender, std::uint16_t reg, std::uint16_t value) {
+        MBUConnectionWritten(sender, reg, value);
+    };
+    engine.OnWindowsChange = [this](TMBUConnection& sender) { MBUConnectionWindowsChange(sender); };
+    engine.OnRead = [this](TMBUConnection& sender, std::uint16_t first, std::uint16_t last,
+                           std::span<const std::uint16_t> values) {
+        MBUConnectionRead(sender, first, last, values);
+    };
+}
+
+bool TConnectionController::AddWindows(TMBUConnection& engine) {
+    // Copies: the settings may be replaced while a handler runs.
+    const std::vector<TMBURHProps> props = FSettings.MBURHProps;
+    const std::vector<TMBURHGroup> groups = FSettings.MBURHGroups;
+    for (const TMBURHProps& p : props) {
+        const TValKindFlags flags = ValKindFlags(p.ValType);
+        engine.SetRegisterProperties(p.Addr, p.Name, p.ReadOnly, flags.Signed, flags.Decimal1, flags.Decimal2,
+                                     flags.IsChar, p.ValMin, p.ValMax);
+    }
+    try {
+        for (const TMBURHGroup& g : groups) {
+            if (!g.En)
+                continue;
+            const std::uint32_t count = g.Hi >= g.Lo ? std::uint32_t{g.Hi} - g.Lo + 1 : 0;
+            engine.AddWindow(g.Lo, count, g.Name, MsToDateTime(g.UpdatePer));
+            if (FEngine.get() != &engine)
+                return false;
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+bool TConnectionController::StartConnection() {
+    FServices.View.SetSetupEnabled(false);
+    FEngine.Release();
+    ReportLine(LinkLine("LGSREPCON", "LGFREPCON"), true, "", 0, 0, rkOk, kCountNone, Now());
+
+    FEngine = TMBUConnection::Create({FServices.Timers, FServices.Clock, FServices.ClientClock},
+                                     FSettings.MBUID, FSettings.MBURHOffset, FSettings.MBURHReadSizeMax);
+    TMBUConnection& engine = *FEngine;
+    engine.SetWriteMultiple(FSettings.MBURHWriteFN);
+    engine.Client().OnTimeOutWait = [this](TModBusClient& client) { ClientTimeOutWait(client); };
+    engine.OnError = [this](TMBUConnection& sender) { MBUConnectionError(sender); };
+
+    const bool connected = engine.Connect(FSettings.MBBIP, FSettings.MBBPort, kConnectTimeOutMs);
+    // The window pumps its messages while the connect waits: the user may have
+    // stopped (or a handler restarted) meanwhile, and this engine is no longer ours.
+    if (FEngine.get() != &engine || !connected)
+        return false;
+
+    HookEvents(engine);
+    bool result = AddWindows(engine);
+    if (result)
+        result = engine.SetTiming(FSettings.MBTUpdatePer, FSettings.MBTOut);
+    if (result) {
+        FServices.View.SetGroupTabsEnabled(true);
+        engine.SetPaused(false);
+    }
+    return result;
+}
+
+bool TConnectionController::StopConnection(bool final) {
+    if (FEngine && !final && FTriesLeft > 0) {
+        --FTriesLeft;
+        const bool result = StartConnection();
+        // A reconnect that failed without an event moving on (a connect judged
+        // over its time-out, a failure outside the TCP layer) would leave an
+        // engine that never polls: the next try goes on, or the stop.
+        if (!result && FEngine && FEngine->Paused())
+            return StopConnection(false);
+        return result;
+    }
+    const bool existed = static_cast<bool>(FEngine);
+    FEngine.Release();
+    FServices.View.SetSetupEnabled(true);
+    FTag = 0;
+    UpdateConnectionState();
+
+    FServices.View.ResetGroupTabs();
+    FServices.View.ShowGroup(nullptr);
+
+    if (existed) {
+        ReportLine(LinkLine("LGSREPDISC", "LGFREPDISC"), true, "", 0, 0, rkOk, kCountNone, Now());
+        LogFooter();
+    }
+    ReportLine("", false, "", 0, 0, rkNone, kCountResult, 0);
+
+    FStats.Speed = 0;
+    FStats.AvgPing = 0;
+    UpdateSpeedValue();
+    UpdateConnectionState();
+    return false;
+}
+
+bool TConnectionController::Linked() const {
+    return FEngine && FEngine->Connected();
+}
+
+void TConnectionController::UpdateConnectionState() {
+    IMainView& view = FServices.View;
+    view.SetConnectionCaption(Main(FTag != 0 ? "CMDISCONNECT" : "CMCONNECT"));
+    const bool linked = Linked();
+    const std::string up = " " + Main("CMLINKUP");
+    const std::string down = " " + Main("CMLINKDOWN");
+    if (linked)
+        view.SetTcpState(up, TStateColour::Green);
+    else
+        view.SetTcpState(down, TStateColour::Maroon);
+    view.SetModbusLabel(FSettings.MBUTitle);
+    if (linked && FLastResult >= 0)
+        view.SetModbusState(up, FLastResult <= rkException ? TStateColour::Green : TStateColour::Olive);
+    else
+        view.SetModbusState(down, TStateColour::Maroon);
+    view.UpdateWriteSetState();
+}
+
+// ---- Engine events -------------------------------------------------------------
+
+void TConnectionController::MBUConnectionRequest(TMBUConnection&, std::uint8_t functionCode,
+                                                 std::uint16_t reg, std::uint16_t countOrValue) {
+    if (!Linked())
+        return;
+    const bool brief = FSettings.LogShort;
+    if (functionCode == kReadFunction) {
+        const auto [first, last] = ReadRange(reg, countOrValue);
+        ReportLine(Main(brief ? "LGSREQRD" : "LGFREQRD"), FSettings.LogReq, " ", first, last, rkOk,
+                   kCountRequest, Now());
+    } else if (functionCode == kWriteFunction || functionCode == kWriteMultipleFunction) {
+        ReportLine(Main(brief ? "LGSREQWR" : "LGFREQWR"), FSettings.LogReq, std::to_string(countOrValue), reg,
+                   reg, rkOk, kCountRequest, Now());
+    }
+    FServices.View.PumpMessages();
+}
+
+void TConnectionController::MBUConnectionRead(TMBUConnection& sender, std::uint16_t firstRegister,
+                                              std::uint16_t lastRegister,
+                                              std::span<const std::uint16_t> values) {
+    const TMBUOperation op = sender.Operation();
+    FTriesLeft = FSettings.MBBTries;
+    FServices.View.UpdateReadCells(firstRegister, lastRegister);
+    std::string valuesText;
+    valuesText.reserve(values.size() * 6);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            valuesText += ',';
+        valuesText += std::to_string(values[i]);
+    }
+    AccountExchange(lastRegister - firstRegister + 1, op.EndTime - op.StartTime);
+    ReportLine(Main(FSettings.LogShort ? "LGSREPRD" : "LGFREPRD") + " ", FSettings.LogRep, valuesText,
+               firstRegister, lastRegister, rkOk, kCountResult, op.EndTime);
+    if (op.NotConnected)
+        StopConnection(false);
+}
+
+void TConnectionController::MBUConnectionWritten(TMBUConnection& sender, std::uint16_t reg,
+                                                 std::uint16_t value) {
+    const TMBUOperation op = sender.Operation();
+    FServices.View.UpdateWrittenCell(reg);
+    AccountExchange(1, op.EndTime - op.StartTime);
+    ReportLine(Main(FSettings.LogShort ? "LGSREPWR" : "LGFREPWR") + " ", FSettings.LogRep,
+               std::to_string(value), reg, reg, rkOk, kCountResult, op.EndTime);
+    if (op.NotConnected)
+        StopConnection(false);
+}
+
+void TConnectionController::ReportLinkError(std::string_view cneKey, TDateTime time) {
+    ReportError(Main("STERCON") + " " + Quoted(Main(cneKey)), rkLink, "", 0, 0, time);
+}
+
+void TConnectionController::MBUConnectionError(TMBUConnection& sender) {
+    const TMBUOperation op = sender.Operation();
+
+    std::uint16_t first = 0;
+    std::uint16_t last = 0;
+    std::string valuesText;
+    if (op.FunctionCode == kReadFunction) {
+        std::tie(first, last) = ReadRange(op.Register, op.CountOrValue);
+    } else if (op.FunctionCode == kWriteFunction || op.FunctionCode == kWriteMultipleFunction) {
+        first = last = op.Register;
+        valuesText = std::to_string(op.CountOrValue);
+    }
+
+    AccountExchange(0, op.EndTime - op.StartTime);
+
+    if (op.TimedOut || op.FuncMismatch ||
+        (op.TIDMismatch && !op.NotConnected && !op.TransportError && !op.OtherError))
+        FTriesLeft = FSettings.MBBTries;
+
+    if (op.TransportError) {
+        ReportError("Indy №" + std::to_string(op.TransportErrorCode) + " " + Quoted(op.TransportErrorText),
+                    rkTransport, "", 0, 0, op.EndTime);
+    } else if (op.OtherError) {
+        ReportLinkError("CNE1", op.EndTime);
+    } else if (op.NotConnected) {
+        ReportLinkError("CNE2", op.EndTime);
+    } else if (op.TimedOut) {
+        ReportLinkError("CNE3", op.EndTime);
+    } else if (op.FuncMismatch) {
+        ReportLinkError("CNE4", op.EndTime);
+    } else if (op.TIDMismatch) {
+        ReportLinkError("CNE5", op.EndTime);
+    } else {
+        const std::string message =
+            "ModBus №" + std::to_string(op.ModbusError) + " " + Quoted(ModbusErrorText(op.ModbusError));
+        if (op.ModbusError == 10 || op.ModbusError == 11)
+            ReportError(message, rkGateway, valuesText, first, last, op.EndTime);
+        else
+            ReportException(message, rkException, valuesText, first, last, op.EndTime);
+    }
+
+    if (op.NotConnected && !op.OtherError)
+        StopConnection(false);
+}
+
+void TConnectionController::MBUConnectionWindowsChange(TMBUConnection& sender) {
+    FServices.View.MBUConnectionWindowsChange(&sender);
+}
+
+void TConnectionController::ClientTimeOutWait(TModBusClient& client) {
+    FServices.View.ClientTimeOutWait(client);
+}
+
+// ---- Event report ----------------------------------------------------------------
+
+void TConnectionController::ReportLine(std::string_view text, bool logged, std::string_view valuesText,
+                                       std::uint16_t firstReg, std::uint16_t lastReg, int kind, int count,
+                                       TDateTime time) {
+    UpdateConnectionState();
+    std::string line;
+    if (time > 0 && kind >= rkOk && kind <= rkLink) {
+        line = FormatLogLine(text, valuesText, firstReg, lastReg, count, time);
+        if (logged)
+            AddLogLine(LogFileName(), line);
+        if (count < 0) {
+            ++FRequests;
+        } else if (count > 0) {
+            if (FLastResult >= 0 || kind <= rkException)
+                FLastResult = kind;
+            ++FResults;
+            if (kind > 0)
+                ++FResultCounts[static_cast<std::size_t>(kind)];
+            // The device indicator follows this result at once, not only at the
+            // next event.
+            UpdateConnectionState();
+        }
+    }
+    const int failed = FResultCounts[2] + FResultCounts[3] + FResultCounts[4];
+    SetPanelValue(kPanelRequests, "", FRequests);
+    SetPanelValue(kPanelExecuted, "", FResults - FResultCounts[1] - failed);
+    SetPanelValue(kPanelErrors, "", failed);
+    FServices.View.SetPanelText(kPanelEvent, line);
+}
+
+void TConnectionController::ReportError(std::string_view message, int kind, std::string_view valuesText,
+                                        std::uint16_t firstReg, std::uint16_t lastReg, TDateTime time) {
+    ReportLine(Main("STER") + " " + std::string(message), FSettings.LogErr, valuesText, firstReg, lastReg,
+               kind, kCountResult, time);
+}
+
+void TConnectionController::ReportException(std::string_view message, int kind, std::string_view valuesText,
+                                            std::uint16_t firstReg, std::uint16_t lastReg, TDateTime time) {
+    ReportLine(Main("STEXC") + " " + std::string(message), FSettings.LogErr, valuesText, firstReg, lastReg,
+               kind, kCountResult, time);
+}
+
+// ---- Exchange log ----------------------------------------------------------------
+
+std::string TConnectionController::FormatLogLine(std::string_view text, std::string_view valuesText,
+                                                 std::uint16_t firstReg, std::uint16_t lastReg, int count,
+                                                 TDateTime time) const {
+    return zq::FormatLogLine({FSettings, FStats.LastPing, FServices.Locale}, text, valuesText, firstReg,
+                             lastReg, count, time);
+}
+
+std::string TConnectionController::LogFileName() const {
+    return zq::LogFileName(FSettings, FAppDir, FFirstInstance);
+}
+
+void TConnectionController::AddLogLine(const std::string& fileName, std::string_view line) {
+    if (!fileName.empty() && !AppendLogFile(fileName, line))
+        FServices.Prompt.ShowWarning(LocText("SETMBU", "CPERROR"), Main("ERLGSAVE") + "\n" + fileName);
+    FLogLines.Append(line);
+    FServices.View.LogLineAdded(line);
+    FServices.View.SetLogButtonsEnabled(true);
+}
+
+void TConnectionController::ClearLog() {
+    FStats.Reset();
+    FRequests = 0;
+    FResults = 0;
+    FResultCounts = {};
+    FLastResult = -1;
+    FLogLines.Clear();
+    FServices.View.LogCleared();
+    FServices.View.SetLogButtonsEnabled(false);
+    ReportLine("", false, "", 0, 0, rkNone, kCountNone, 0);
+}
+
+std::string TConnectionController::MakeHeaderLine(std::string_view dashes) const {
+    return zq::MakeHeaderLine(dashes, FSettings, Now(), FServices.Locale);
+}
+
+void TConnectionController::LogHeader() {
+    const std::string title = MakeHeaderLine("");
+    const std::string dashes = MakeHeaderLine(title);
+    const std::string fileName = LogFileName();
+    AddLogLine(fileName, dashes);
+    AddLogLine(fileName, title);
+    AddLogLine(fileName, dashes);
+}
+
+void TConnectionController::LogFooter() {
+    const std::string fileName = LogFileName();
+    AddLogLine(fileName, MakeHeaderLine(MakeHeaderLine("")));
+    AddLogLine(fileName, "");
+}
+
+// ---- Statistics --------------------------------------------------------------------
+
+void TConnectionController::AccountExchange(int regCount, TDateTime duration) {
+    if (FStats.AccountExchange(regCount, duration, Now()))
+        UpdateSpeedValue();
+}
+
+void TConnectionController::UpdateSpeedCaption() {
+    FServices.View.SetPanelText(kPanelSpeed, Main(FShowSpeed ? "STSPEED" : "STPING") + ": ");
+    UpdateSpeedValue();
+}
+
+void TConnectionController::UpdateSpeedValue() {
+    if (FShowSpeed)
+        SetPanelValue(kPanelSpeed, " " + Main("STSPDU"), FStats.Speed / 100.0);
+    else
+        SetPanelValue(kPanelSpeed, " " + LocText("SETMBU", "TUMS"), FStats.AvgPing);
+}
+
+void TConnectionController::SetPanelValue(int panel, std::string_view suffix, double value) {
+    if (panel < 0 || panel >= kPanelCount)
+        return;
+    IMainView& view = FServices.View;
+    view.SetPanelText(
+        panel, PanelTextWithValue(view.PanelText(panel), value, suffix, FServices.Locale.DecimalSeparator()));
+}
+
+int TConnectionController::ResultCounts(int kind) const {
+    if (kind < 1 || kind > 4)
+        return 0;
+    return FResultCounts[static_cast<std::size_t>(kind)];
+}
+
+} // namespace zq

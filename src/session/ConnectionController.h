@@ -1,0 +1,199 @@
+#pragma once
+// The main window's logic without the window: connecting and disconnecting
+// with automatic reconnects, the engine's events, the central event report
+// (log line, counters, status bar), the two link-state indicators, the
+// exchange log and the ping and speed statistics. A front end (the Qt main
+// window, the headless poller) implements IMainView and forwards its clicks.
+//
+// One engine at a most, owned through a handle and never destroyed directly:
+// Release frees it at once when idle, otherwise at the end of its cycle, so a
+// handler may stop or restart the connection from inside an engine event.
+
+#include "DateTime.h"
+#include "VelquaSettings.h"
+#include "engine/Connection.h"
+#include "engine/Timer.h"
+#include "session/ExchangeStatistics.h"
+#include "session/LocaleFormat.h"
+#include "session/LogLines.h"
+#include "session/MainView.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace zq {
+
+class IPrompt;
+
+// Result kinds: the Kind argument of ReportLine.
+enum TResultKind : int {
+    rkNone = -1,     // no event line: redisplay the counters and empty panel 4
+    rkOk = 0,        // request, normal response, connect or disconnect line
+    rkException = 1, // Modbus exception other than 10 and 11: neither executed nor error
+    rkGateway = 2,   // Modbus exception 10 or 11: error
+    rkTransport = 3, // failure of the TCP layer: error
+    rkLink = 4,      // connect failed, disconnection, time-out, mismatches: error
+};
+
+// Count kinds: the Count argument of ReportLine.
+inline constexpr int kCountRequest = -1;
+inline constexpr int kCountNone = 0;
+inline constexpr int kCountResult = 1;
+
+// The connect time-out of every connect and reconnect.
+inline constexpr int kConnectTimeOutMs = 1000;
+
+// What the controller works with besides the settings.
+struct TControllerServices {
+    IMainView& View;
+    IPrompt& Prompt;                           // the log file's write errors
+    engine::ITimerSource& Timers;              // the engines' timers
+    const IClock& Clock = SystemClock();       // engine times, and "now" of the log lines
+    const IClock& ClientClock = SystemClock(); // the client's reply deadline
+    const ILocaleFormat& Locale = PlainLocaleFormat();
+};
+
+class TConnectionController {
+public:
+    // settings: the configuration (AppSettings in the program), read anew at
+    // every connect and every line, so changes apply at once; it must outlive
+    // the controller. appDir: where the log file goes (Logs/ below it).
+    // firstInstance: only the first instance writes the log file.
+    TConnectionController(TControllerServices services, const TVelquaSettings& settings, std::string appDir,
+                          bool firstInstance);
+    ~TConnectionController();
+    TConnectionController(const TConnectionController&) = delete;
+    TConnectionController& operator=(const TConnectionController&) = delete;
+
+    // Puts the view into the disconnected state (StopConnection without an
+    // engine). Call once when the view is ready.
+    void ShowDisconnected();
+
+    // ---- Handlers the front end forwards ------------------------------------
+    // Connect when disconnected (clear on connect, header, connect line, start),
+    // disconnect for good when connected. btConnection is disabled meanwhile.
+    void btConnectionClick();
+    // ClearLog.
+    void btLogClearClick() { ClearLog(); }
+    // Writes every on-screen line to fileName (the user's choice from the save
+    // dialog); a failure shows the ERLGSAVE message box. False on failure.
+    bool btLogSaveAsClick(const std::string& fileName);
+    // A press on the status bar at x: left of panel 0's right edge toggles
+    // between speed and ping.
+    void sbStateMouseDown(int x, int panel0Right);
+    // Stops the connection for good (disconnect line and footer when an engine
+    // existed). The window then stores its geometry.
+    void FormClose() { StopConnection(true); }
+
+    // The data side of the texts' refresh after a language change: ClearLog,
+    // UpdateConnectionState, UpdateSpeedCaption, UpdateWriteSetState and
+    // MBUConnectionWindowsChange for the current engine. The window then sets
+    // its own captions.
+    void RefreshTexts();
+
+    // ---- Connection -------------------------------------------------------
+    // Creates, connects and starts a new engine (also every reconnect).
+    bool StartConnection();
+    // Reconnects while tries remain unless final; otherwise stops. The
+    // reconnect's result, or false.
+    bool StopConnection(bool final);
+    // Button caption, both state edits, write-set state.
+    void UpdateConnectionState();
+
+    // ---- Engine events (hooked by StartConnection) --------------------------
+    void MBUConnectionRequest(engine::TMBUConnection& sender, std::uint8_t functionCode, std::uint16_t reg,
+                              std::uint16_t countOrValue);
+    void MBUConnectionRead(engine::TMBUConnection& sender, std::uint16_t firstRegister,
+                           std::uint16_t lastRegister, std::span<const std::uint16_t> values);
+    void MBUConnectionWritten(engine::TMBUConnection& sender, std::uint16_t reg, std::uint16_t value);
+    void MBUConnectionError(engine::TMBUConnection& sender);
+    void MBUConnectionWindowsChange(engine::TMBUConnection& sender);
+    void ClientTimeOutWait(TModBusClient& client);
+
+    // ---- Event report -------------------------------------------------------
+    // The single entry point of every event: composes the line, logs it when
+    // logged (screen, and file under the auto-save rule), counts it and
+    // updates the status bar. Time <= 0 or kind rkNone: no line, only the
+    // counters and an empty panel 4.
+    void ReportLine(std::string_view text, bool logged, std::string_view valuesText, std::uint16_t firstReg,
+                    std::uint16_t lastReg, int kind, int count, TDateTime time);
+    // ReportLine with MAIN/STER + " " + message, logged by LogErr, as a result.
+    void ReportError(std::string_view message, int kind, std::string_view valuesText, std::uint16_t firstReg,
+                     std::uint16_t lastReg, TDateTime time);
+    // The same with MAIN/STEXC.
+    void ReportException(std::string_view message, int kind, std::string_view valuesText,
+                         std::uint16_t firstReg, std::uint16_t lastReg, TDateTime time);
+
+    // ---- Exchange log -----------------------------------------------------
+    [[nodiscard]] std::string FormatLogLine(std::string_view text, std::string_view valuesText,
+                                            std::uint16_t firstReg, std::uint16_t lastReg, int count,
+                                            TDateTime time) const;
+    [[nodiscard]] std::string LogFileName() const;
+    // Appends to the file (when fileName is not empty; a failure shows the
+    // ERLGSAVE message box and the line still reaches the screen) and to the
+    // on-screen lines.
+    void AddLogLine(const std::string& fileName, std::string_view line);
+    // Resets the statistics and counters, empties the on-screen log and
+    // redisplays the counters. The log file is not touched.
+    void ClearLog();
+    void LogHeader();
+    void LogFooter();
+    [[nodiscard]] std::string MakeHeaderLine(std::string_view dashes) const;
+    [[nodiscard]] const TLogLines& LogLines() const { return FLogLines; }
+
+    // ---- Statistics and status bar -----------------------------------------
+    void AccountExchange(int regCount, TDateTime duration);
+    void UpdateSpeedCaption();
+    void UpdateSpeedValue();
+    void SetPanelValue(int panel, std::string_view suffix, double value);
+
+    // ---- State ------------------------------------------------------------
+    // The current engine, or nullptr.
+    [[nodiscard]] engine::TMBUConnection* Engine() const { return FEngine.get(); }
+    // btConnection's Tag: 1 while a connection opened by the button is active.
+    [[nodiscard]] int Tag() const { return FTag; }
+    // An engine exists and its link is up.
+    [[nodiscard]] bool Linked() const;
+    [[nodiscard]] int TriesLeft() const { return FTriesLeft; }
+    [[nodiscard]] int Requests() const { return FRequests; }
+    [[nodiscard]] int Results() const { return FResults; }
+    [[nodiscard]] int LastResult() const { return FLastResult; }
+    // kind 1..4; 0 for others.
+    [[nodiscard]] int ResultCounts(int kind) const;
+    [[nodiscard]] const TExchangeStatistics& Statistics() const { return FStats; }
+    [[nodiscard]] bool ShowSpeed() const { return FShowSpeed; }
+    [[nodiscard]] bool FirstInstance() const { return FFirstInstance; }
+    void SetFirstInstance(bool first) { FFirstInstance = first; }
+    [[nodiscard]] const std::string& AppDir() const { return FAppDir; }
+    [[nodiscard]] const TVelquaSettings& Settings() const { return FSettings; }
+
+private:
+    [[nodiscard]] TDateTime Now() const { return FServices.Clock.Now(); }
+    [[nodiscard]] std::string LinkLine(std::string_view shortKey, std::string_view fullKey) const;
+    void ReportLinkError(std::string_view cneKey, TDateTime time);
+    void HookEvents(engine::TMBUConnection& engine);
+    bool AddWindows(engine::TMBUConnection& engine);
+
+    TControllerServices FServices;
+    const TVelquaSettings& FSettings;
+    std::string FAppDir;
+    bool FFirstInstance;
+
+    engine::TMBUConnectionHandle FEngine;
+    int FTag = 0;
+    std::uint8_t FTriesLeft = 0;
+
+    int FRequests = 0;
+    int FResults = 0;
+    int FLastResult = -1;
+    std::array<int, 5> FResultCounts{}; // 1..4 used
+    TExchangeStatistics FStats;
+    bool FShowSpeed = true;
+
+    TLogLines FLogLines;
+};
+
+} // namespace zq

@@ -1,0 +1,493 @@
+// The connection controller against loopback servers: connect and disconnect,
+// reconnects, every kind of result in the log and the counters, the two
+// indicators, the log file and the status bar.
+#include "session/ConnectionController.h"
+#include "BuiltInTexts.h"
+#include "EngineFixture.h"
+#include "LibModbusServer.h"
+#include "ui/Prompt.h"
+#include "RefusedPort.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zq {
+namespace {
+
+using engine::TMBUConnection;
+using engine::test::DeviceAnswer;
+using test::TBytes;
+
+class TRecordingView final : public TPanelTextView {
+public:
+    void SetTcpState(const std::string& text, TStateColour colour) override {
+        Tcp = text;
+        TcpColour = colour;
+    }
+    void SetModbusState(const std::string& text, TStateColour colour) override {
+        Modbus = text;
+        ModbusColour = colour;
+    }
+    void SetModbusLabel(const std::string& text) override { ModbusLabel = text; }
+    void SetConnectionCaption(const std::string& text) override { Caption = text; }
+    void SetConnectionEnabled(bool enabled) override { ConnectionEnabled = enabled; }
+    void SetSetupEnabled(bool enabled) override { SetupEnabled = enabled; }
+    void SetLogButtonsEnabled(bool enabled) override { LogButtons = enabled; }
+    void ResetGroupTabs() override {
+        ++TabResets;
+        TabsEnabled = false;
+    }
+    void SetGroupTabsEnabled(bool enabled) override { TabsEnabled = enabled; }
+    void LogLineAdded(std::string_view line) override { Lines.emplace_back(line); }
+    void LogCleared() override { Lines.clear(); }
+    void PumpMessages() override { PanelAtPump.push_back(PanelText(kPanelEvent)); }
+    void ClientTimeOutWait(TModBusClient&) override {
+        ++Waits;
+        if (OnWait)
+            OnWait();
+    }
+    void ShowGroup(engine::TMBUTransferWindow* window) override { ShownGroups.push_back(window); }
+    void MBUConnectionWindowsChange(TMBUConnection* engine) override { WindowsChanges.push_back(engine); }
+    void UpdateReadCells(std::uint16_t first, std::uint16_t last) override {
+        ReadCells.push_back(std::to_string(first) + "-" + std::to_string(last));
+    }
+
+    std::string Tcp, Modbus, ModbusLabel, Caption;
+    TStateColour TcpColour = TStateColour::Green;
+    TStateColour ModbusColour = TStateColour::Green;
+    bool ConnectionEnabled = false;
+    bool SetupEnabled = false;
+    bool LogButtons = true;
+    bool TabsEnabled = true;
+    int TabResets = 0;
+    int Waits = 0;
+    std::vector<std::string> Lines;
+    std::vector<std::string> PanelAtPump;
+    std::vector<engine::TMBUTransferWindow*> ShownGroups;
+    std::vector<TMBUConnection*> WindowsChanges;
+    std::vector<std::string> ReadCells;
+    std::function<void()> OnWait;
+};
+
+class TRecordingPrompt final : public IPrompt {
+public:
+    void ShowError(const std::string& caption, const std::string& text) override { Shown(caption, text); }
+    void ShowInformation(const std::string& caption, const std::string& text) override {
+        Shown(caption, text);
+    }
+    void ShowWarning(const std::string& caption, const std::string& text) override { Shown(caption, text); }
+    bool AskYesNo(const std::string& caption, const std::string& text) override {
+        Shown(caption, text);
+        return false;
+    }
+    std::vector<std::string> Boxes;
+
+private:
+    void Shown(const std::string& caption, const std::string& text) { Boxes.push_back(caption + "|" + text); }
+};
+
+bool AllDashes(const std::string& line) {
+    return !line.empty() && std::all_of(line.begin(), line.end(), [](char c) { return c == '-'; });
+}
+
+long CountStarting(const std::vector<std::string>& lines, const std::string& prefix) {
+    return std::count_if(lines.begin(), lines.end(),
+                         [&](const std::string& l) { return l.starts_with(prefix); });
+}
+
+class ControllerTest : public ::testing::Test {
+protected:
+    ControllerTest() {
+        test::UseBuiltInTexts(i18n::kLocEnglish);
+        settings.MBBIP = "127.0.0.1";
+        settings.MBTUpdatePer = 25;
+        settings.MBTOut = 1000;
+        settings.MBUID = 17;
+        settings.MBUTitle = "Boiler";
+        settings.MBURHGroups = {TMBURHGroup{0, 3, 25, true, "Main"}};
+        // The labels the localizer puts on the window's panels.
+        view.SetPanelText(kPanelRequests, "Requests: ");
+        view.SetPanelText(kPanelExecuted, "Executed: ");
+        view.SetPanelText(kPanelErrors, "Errors: ");
+        controller.UpdateSpeedCaption();
+        controller.ShowDisconnected();
+    }
+
+    ~ControllerTest() override {
+        controller.FormClose();
+        timers.Step(8); // engines released inside their cycles end here
+    }
+
+    void Click(std::uint16_t port) {
+        settings.MBBPort = port;
+        controller.btConnectionClick();
+    }
+
+    // One engine cycle per step (request period 25 ms), the clocks moving on.
+    void Step(int cycles = 1) {
+        for (int i = 0; i < cycles; ++i) {
+            clock.AdvanceMs(25);
+            timers.Step();
+        }
+    }
+
+    // Steps until the connection has ended for good; false if it never does.
+    bool StepUntilStopped(int limit = 200) {
+        for (int i = 0; i < limit && controller.Tag() != 0; ++i)
+            Step();
+        return controller.Tag() == 0;
+    }
+
+    [[nodiscard]] std::string Time() const { return PlainLocaleFormat().LongTime(clock.Now()); }
+    [[nodiscard]] std::string Panel(int panel) const { return view.PanelText(panel); }
+
+    engine::TManualTimerSource timers;
+    engine::test::TFakeClock clock;
+    TVelquaSettings settings;
+    TRecordingView view;
+    TRecordingPrompt prompt;
+    test::TTempDir dir;
+    TConnectionController controller{{view, prompt, timers, clock}, settings, dir.Path(), true};
+};
+
+TEST_F(ControllerTest, StartsDisconnected) {
+    EXPECT_EQ(view.Caption, "Connect");
+    EXPECT_EQ(view.Tcp, " no link");
+    EXPECT_EQ(view.TcpColour, TStateColour::Maroon);
+    EXPECT_EQ(view.Modbus, " no link");
+    EXPECT_EQ(view.ModbusColour, TStateColour::Maroon);
+    EXPECT_EQ(view.ModbusLabel, "Boiler");
+    EXPECT_TRUE(view.SetupEnabled);
+    EXPECT_FALSE(view.TabsEnabled);
+    EXPECT_EQ(Panel(kPanelSpeed), "Speed: 0.00 reg/sec");
+    EXPECT_EQ(Panel(kPanelRequests), "Requests: 0");
+    EXPECT_EQ(Panel(kPanelExecuted), "Executed: 0");
+    EXPECT_EQ(Panel(kPanelErrors), "Errors: 0");
+    EXPECT_EQ(Panel(kPanelEvent), "");
+    EXPECT_TRUE(view.Lines.empty());
+}
+
+TEST_F(ControllerTest, ClosedPortLogsConnectErrorDisconnectAndFooterWithoutReconnect) {
+    settings.MBBTries = 3;
+    test::TRefusedPort port;
+    const std::string p = std::to_string(port.Port());
+    Click(port.Port());
+    const std::string t = Time();
+
+    ASSERT_EQ(view.Lines.size(), 8u);
+    EXPECT_TRUE(AllDashes(view.Lines[0]));
+    EXPECT_TRUE(view.Lines[1].starts_with("-")) << view.Lines[1];
+    EXPECT_NE(view.Lines[1].find(" 17: Boiler -"), std::string::npos) << view.Lines[1];
+    EXPECT_EQ(view.Lines[0].size(), view.Lines[1].size());
+    EXPECT_EQ(view.Lines[2], view.Lines[0]);
+    EXPECT_EQ(view.Lines[3], t + ": Connection to 127.0.0.1:" + p);
+    EXPECT_TRUE(view.Lines[4].starts_with(t + ": Error Indy №28 \"")) << view.Lines[4];
+    EXPECT_TRUE(view.Lines[4].ends_with("\" ( <1 ms)")) << view.Lines[4];
+    EXPECT_EQ(view.Lines[5], t + ": Disconnection from 127.0.0.1:" + p);
+    EXPECT_EQ(view.Lines[6], view.Lines[0]);
+    EXPECT_EQ(view.Lines[7], "");
+
+    EXPECT_EQ(controller.Tag(), 0);
+    EXPECT_EQ(controller.Engine(), nullptr);
+    EXPECT_EQ(view.Caption, "Connect");
+    EXPECT_TRUE(view.ConnectionEnabled);
+    EXPECT_TRUE(view.SetupEnabled);
+    EXPECT_EQ(Panel(kPanelRequests), "Requests: 0");
+    EXPECT_EQ(Panel(kPanelErrors), "Errors: 1");
+    EXPECT_EQ(Panel(kPanelEvent), "");
+    EXPECT_EQ(view.Tcp, " no link");
+    Step(10);
+    EXPECT_EQ(view.Lines.size(), 8u) << "no reconnect";
+}
+
+TEST_F(ControllerTest, PollsAndDisconnectsForGood) {
+    test::TLibModbusServer server(100);
+    for (std::uint16_t r = 0; r < 4; ++r)
+        server.SetRegister(r, static_cast<std::uint16_t>(5 + r));
+    settings.LogReq = true;
+    settings.LogVal = true;
+    Click(server.Port());
+    EXPECT_EQ(controller.Tag(), 1);
+    EXPECT_EQ(view.Caption, "Disconnect");
+    EXPECT_FALSE(view.SetupEnabled);
+    EXPECT_TRUE(view.TabsEnabled);
+    EXPECT_EQ(view.Tcp, " linked");
+    EXPECT_EQ(view.TcpColour, TStateColour::Green);
+    EXPECT_EQ(view.Modbus, " no link") << "no result yet";
+    EXPECT_GT(view.Waits, 0) << "the client's waits reach the view";
+    ASSERT_EQ(view.WindowsChanges.size(), 1u);
+    EXPECT_EQ(view.WindowsChanges[0], controller.Engine());
+
+    Step(3);
+    const std::string t = Time();
+    ASSERT_GE(view.Lines.size(), 6u);
+    EXPECT_EQ(view.Lines[view.Lines.size() - 2], t + ": Registers read request (0-3)");
+    EXPECT_EQ(view.Lines.back(), t + ": Received register values data  ( <1 ms, 0-3: 5,6,7,8)");
+    EXPECT_EQ(Panel(kPanelRequests), "Requests: 3");
+    EXPECT_EQ(Panel(kPanelExecuted), "Executed: 3");
+    EXPECT_EQ(Panel(kPanelErrors), "Errors: 0");
+    EXPECT_EQ(view.Modbus, " linked");
+    EXPECT_EQ(view.ModbusColour, TStateColour::Green);
+    EXPECT_EQ(view.ReadCells, (std::vector<std::string>{"0-3", "0-3", "0-3"}));
+    EXPECT_EQ(controller.TriesLeft(), settings.MBBTries);
+
+    const std::size_t before = view.Lines.size();
+    controller.btConnectionClick();
+    EXPECT_EQ(controller.Tag(), 0);
+    EXPECT_EQ(controller.Engine(), nullptr);
+    ASSERT_EQ(view.Lines.size(), before + 3);
+    EXPECT_EQ(view.Lines[before], Time() + ": Disconnection from 127.0.0.1:" + std::to_string(server.Port()));
+    EXPECT_TRUE(AllDashes(view.Lines[before + 1]));
+    EXPECT_EQ(view.Lines[before + 2], "");
+    EXPECT_EQ(view.Caption, "Connect");
+    EXPECT_TRUE(view.SetupEnabled);
+    EXPECT_EQ(view.Tcp, " no link");
+    EXPECT_EQ(view.ShownGroups.back(), nullptr);
+    EXPECT_EQ(Panel(kPanelRequests), "Requests: 3") << "counters stay until the log is cleared";
+}
+
+TEST_F(ControllerTest, LostLinkAfterASuccessfulReadReconnectsWhileTriesRemain) {
+    settings.MBBTries = 3;
+    test::TFakeModbusServer server;
+    server.Then(DeviceAnswer);
+    for (int i = 0; i < 20; ++i)
+        server.Then(test::TFakeActions{test::CloseConnection()});
+    Click(server.Port());
+    ASSERT_TRUE(StepUntilStopped());
+
+    const std::string connect = ": Connection to 127.0.0.1:" + std::to_string(server.Port());
+    const auto& lines = view.Lines;
+    long connects =
+        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.ends_with(connect); });
+    EXPECT_EQ(connects, 4) << "the first connect and three further ones";
+    EXPECT_EQ(CountStarting(lines, Time() + ": Disconnection from"), 1);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), AllDashes), 3) << "one header, one footer";
+    EXPECT_EQ(lines.back(), "");
+    EXPECT_EQ(server.Accepted(), 4);
+    EXPECT_EQ(view.Caption, "Connect");
+}
+
+TEST_F(ControllerTest, ReconnectThatFailsWithoutAnEventGoesOnWithTheNextTry) {
+    settings.MBBTries = 2;
+    test::TFakeModbusServer server;
+    server.Then(DeviceAnswer);
+    for (int i = 0; i < 20; ++i)
+        server.Then(test::TFakeActions{test::CloseConnection()});
+    Click(server.Port());
+    Step();
+    ASSERT_EQ(controller.Requests(), 1);
+    // From now on every connect takes longer than its time-out by the
+    // engine's clock: the connect fails without an event.
+    view.OnWait = [this] { clock.AdvanceMs(2000); };
+    ASSERT_TRUE(StepUntilStopped(20)) << "no engine is left connected but not polling";
+    const std::string connect = ": Connection to 127.0.0.1:" + std::to_string(server.Port());
+    EXPECT_EQ(std::count_if(view.Lines.begin(), view.Lines.end(),
+                            [&](const std::string& l) { return l.ends_with(connect); }),
+              3);
+    EXPECT_EQ(CountStarting(view.Lines, Time() + ": Disconnection from"), 1);
+    EXPECT_EQ(controller.Engine(), nullptr);
+    EXPECT_EQ(view.Caption, "Connect");
+}
+
+TEST_F(ControllerTest, ExceptionEverywhereIsNeitherExecutedNorErrorAndTheDeviceIsLinked) {
+    test::TLibModbusServer server(10); // registers 100.. do not exist: exception 2
+    settings.MBURHGroups = {TMBURHGroup{100, 103, 25, true, "Missing"}};
+    Click(server.Port());
+    Step(4);
+    EXPECT_EQ(Panel(kPanelRequests), "Requests: 4");
+    EXPECT_EQ(Panel(kPanelExecuted), "Executed: 0");
+    EXPECT_EQ(Panel(kPanelErrors), "Errors: 0");
+    EXPECT_EQ(controller.ResultCounts(rkException), 4);
+    EXPECT_EQ(view.Modbus, " linked");
+    EXPECT_EQ(view.ModbusColour, TStateColour::Green);
+    EXPECT_EQ(view.Lines.back(), Time() + ": Exception ModBus №2 \"illegal data address\" ( <1 ms)");
+    EXPECT_EQ(controller.Tag(), 1);
+}
+
+struct TGatewayCase {
+    const char* Name;
+    bool FirstReadAnswered;
+    const char* Modbus;
+    TStateColour Colour;
+    friend void PrintTo(const TGatewayCase& c, std::ostream* out) { *out << c.Name; }
+};
+
+class GatewayTest : public ControllerTest, public ::testing::WithParamInterface<TGatewayCase> {};
+
+TEST_P(GatewayTest, GatewayExceptionsAreErrors) {
+    test::TFakeModbusServer server;
+    if (GetParam().FirstReadAnswered)
+        server.Then(DeviceAnswer);
+    for (int i = 0; i < 10; ++i)
+        server.Then([](const TBytes& request) { return test::Reply(test::ExceptionReply(request, 11)); });
+    Click(server.Port());
+    Step(GetParam().FirstReadAnswered ? 5 : 4);
+    EXPECT_EQ(Panel(kPanelErrors), "Errors: 4");
+    EXPECT_EQ(controller.ResultCounts(rkGateway), 4);
+    EXPECT_EQ(view.Lines.back(), Time() + ": Error ModBus №11 \"gateway: no response from target\" ( <1 ms)");
+    EXPECT_EQ(view.Tcp, " linked");
+    EXPECT_EQ(view.Modbus, GetParam().Modbus);
+    EXPECT_EQ(view.ModbusColour, GetParam().Colour);
+    EXPECT_EQ(controller.Tag(), 1) << "no reconnect for an answer";
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, GatewayTest,
+                         ::testing::Values(TGatewayCase{"AfterAnAnswerTheDeviceTurnsOlive", true, " linked",
+                                                        TStateColour::Olive},
+                                           TGatewayCase{"WithoutAnyAnswerTheDeviceHasNoLink", false,
+                                                        " no link", TStateColour::Maroon}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(ControllerTest, PanelFourShowsLinesTheOptionsKeepOutOfTheLog) {
+    test::TFakeModbusServer server;
+    for (int i = 0; i < 10; ++i)
+        server.Then(DeviceAnswer);
+    settings.LogReq = false;
+    settings.LogRep = false;
+    Click(server.Port());
+    const std::size_t header = view.Lines.size();
+    ASSERT_EQ(header, 4u); // header and connect line
+    Step();
+    const std::string t = Time();
+    EXPECT_EQ(view.Lines.size(), header);
+    ASSERT_EQ(view.PanelAtPump.size(), 1u);
+    EXPECT_EQ(view.PanelAtPump[0], t + ": Registers read request (0-3)");
+    EXPECT_EQ(Panel(kPanelEvent), t + ": Received register values data  ( <1 ms, 0-3)");
+    EXPECT_EQ(Panel(kPanelRequests), "Requests: 1");
+    EXPECT_EQ(Panel(kPanelExecuted), "Executed: 1");
+}
+
+TEST_F(ControllerTest, ClearingTheLogRestartsTheCountersAndTheDeviceIndicator) {
+    test::TFakeModbusServer server;
+    for (int i = 0; i < 10; ++i)
+        server.Then(DeviceAnswer);
+    Click(server.Port());
+    Step(2);
+    ASSERT_EQ(view.Modbus, " linked");
+    controller.btLogClearClick();
+    EXPECT_TRUE(view.Lines.empty());
+    EXPECT_TRUE(controller.LogLines().Empty());
+    EXPECT_FALSE(view.LogButtons);
+    EXPECT_EQ(controller.Requests(), 0);
+    EXPECT_EQ(controller.LastResult(), -1);
+    EXPECT_EQ(Panel(kPanelRequests), "Requests: 0");
+    EXPECT_EQ(Panel(kPanelExecuted), "Executed: 0");
+    EXPECT_EQ(Panel(kPanelEvent), "");
+    EXPECT_EQ(view.Modbus, " no link");
+    Step();
+    EXPECT_EQ(view.Modbus, " linked");
+    EXPECT_EQ(Panel(kPanelRequests), "Requests: 1");
+    EXPECT_TRUE(view.LogButtons);
+}
+
+TEST_F(ControllerTest, ConnectClearsTheLogOnlyWithTheOption) {
+    test::TRefusedPort port;
+    Click(port.Port());
+    const std::size_t first = view.Lines.size();
+    settings.LogClearOnCon = false;
+    Click(port.Port());
+    EXPECT_EQ(view.Lines.size(), 2 * first);
+    settings.LogClearOnCon = true;
+    Click(port.Port());
+    EXPECT_EQ(view.Lines.size(), first);
+}
+
+TEST_F(ControllerTest, LastResultIgnoresLeadingErrors) {
+    struct TCase {
+        std::vector<int> Kinds;
+        int LastResult;
+    };
+    const TCase cases[] = {
+        {{}, -1},           {{rkGateway, rkLink}, -1}, {{rkTransport, rkOk}, 0},
+        {{rkException}, 1}, {{rkOk, rkGateway}, 2},    {{rkException, rkLink, rkTransport}, 3},
+    };
+    for (const TCase& c : cases) {
+        controller.ClearLog();
+        for (const int kind : c.Kinds)
+            controller.ReportLine("x", false, "", 0, 0, kind, kCountResult, clock.Now());
+        EXPECT_EQ(controller.LastResult(), c.LastResult) << c.Kinds.size() << " results";
+    }
+    controller.ClearLog();
+    controller.ReportLine("request", false, " ", 1, 2, rkOk, kCountRequest, clock.Now());
+    controller.ReportLine("connect", true, "", 0, 0, rkOk, kCountNone, clock.Now());
+    controller.ReportLine("none", true, "", 0, 0, rkNone, kCountResult, clock.Now());
+    controller.ReportLine("no time", true, "", 0, 0, rkOk, kCountResult, 0);
+    EXPECT_EQ(controller.Requests(), 1);
+    EXPECT_EQ(controller.Results(), 0);
+    EXPECT_EQ(view.Lines, (std::vector<std::string>{Time() + ": connect"}));
+    EXPECT_EQ(Panel(kPanelEvent), "");
+}
+
+TEST_F(ControllerTest, SpeedPanelTogglesToPingLeftOfItsEdgeOnly) {
+    controller.sbStateMouseDown(200, 150);
+    EXPECT_EQ(Panel(kPanelSpeed), "Speed: 0.00 reg/sec");
+    controller.sbStateMouseDown(149, 150);
+    EXPECT_FALSE(controller.ShowSpeed());
+    EXPECT_EQ(Panel(kPanelSpeed), "Ping: 0 ms");
+    controller.sbStateMouseDown(0, 150);
+    EXPECT_EQ(Panel(kPanelSpeed), "Speed: 0.00 reg/sec");
+}
+
+class LogFileControllerTest : public ControllerTest {
+protected:
+    void PollBriefly() {
+        test::TFakeModbusServer server;
+        for (int i = 0; i < 10; ++i)
+            server.Then(DeviceAnswer);
+        Click(server.Port());
+        Step(2);
+        controller.btConnectionClick();
+    }
+    std::string Joined() const {
+        std::string text;
+        for (const std::string& line : view.Lines)
+            text += line + "\r\n";
+        return text;
+    }
+};
+
+TEST_F(LogFileControllerTest, AutoSaveWritesWhatTheScreenShows) {
+    settings.LogAuto = true;
+    std::filesystem::create_directory(dir.File("Logs"));
+    PollBriefly();
+    ASSERT_GE(view.Lines.size(), 9u);
+    EXPECT_EQ(test::ReadBytes(dir.File("Logs/Velqua.log")), Joined());
+    EXPECT_TRUE(prompt.Boxes.empty());
+}
+
+TEST_F(LogFileControllerTest, OnlyTheFirstInstanceWrites) {
+    settings.LogAuto = true;
+    controller.SetFirstInstance(false);
+    PollBriefly();
+    EXPECT_FALSE(std::filesystem::exists(dir.File("Velqua.log")));
+    EXPECT_FALSE(view.Lines.empty());
+}
+
+TEST_F(LogFileControllerTest, WriteFailureIsShownPerLineAndTheExchangeGoesOn) {
+    settings.LogAuto = true;
+    std::filesystem::create_directory(dir.File("Velqua.log")); // a directory where the file should be
+    PollBriefly();
+    ASSERT_FALSE(view.Lines.empty());
+    EXPECT_EQ(prompt.Boxes.size(), view.Lines.size());
+    EXPECT_EQ(prompt.Boxes[0], "ERROR|File write error\n" + dir.File("Velqua.log"));
+    EXPECT_EQ(CountStarting(view.Lines, Time() + ": Disconnection"), 1);
+}
+
+TEST_F(LogFileControllerTest, SaveAsWritesEveryLineOrSaysItCouldNot) {
+    PollBriefly();
+    const std::string file = dir.File("saved.txt");
+    EXPECT_TRUE(controller.btLogSaveAsClick(file));
+    EXPECT_EQ(test::ReadBytes(file), Joined());
+    EXPECT_FALSE(controller.btLogSaveAsClick(dir.File("no/such/dir.log")));
+    ASSERT_EQ(prompt.Boxes.size(), 1u);
+    EXPECT_EQ(prompt.Boxes[0], "ERROR|File write error\n" + dir.File("no/such/dir.log"));
+}
+
+} // namespace
+} // namespace zq
