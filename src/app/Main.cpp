@@ -17,6 +17,7 @@
 #include "VelquaSettings.h"
 #include "desktop/HelpBrowser.h"
 #include "i18n/LocApplication.h"
+#include "i18n/LocExtraGroups.h"
 #include "i18n/LocGroupData.h"
 #include "mainwindow/MainWindow.h"
 
@@ -42,6 +43,8 @@ void InitializeSubsystems() {
     zq::LoadSettings();
     RegisterLocGroup(LocApplication, kLocGroupValueNeeded, nullptr);
     RegisterLocGroup(LocApplication, kLocGroupMain, nullptr);
+    // Texts beyond the built-in tables; they take no table entries, so their place is free.
+    RegisterExtraTextGroups(LocApplication);
 }
 
 struct TOptions {

@@ -1,5 +1,6 @@
 #include "BuiltInTables.h"
 
+#include "LocExtraGroups.h"
 #include "LocGroupData.h"
 
 namespace zq::i18n {
@@ -11,6 +12,7 @@ void LoadBuiltInLanguages(TLocApplication& app) {
 
 void UseBuiltInTexts(TLocApplication& app, TLocCode language) {
     RegisterTextGroups(app);
+    RegisterExtraTextGroups(app);
     LoadBuiltInLanguages(app);
     app.SetLanguage(language);
 }

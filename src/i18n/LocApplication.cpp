@@ -4,19 +4,33 @@
 
 namespace zq::i18n {
 
-TLocGroup& TLocApplication::RegisterGroup(std::string_view name, TLocComponent* form,
-                                          std::span<const std::string_view> keys,
-                                          std::span<const std::string_view> controls,
-                                          std::span<const std::uint8_t> kinds) {
-    auto group = std::make_unique<TLocGroup>(name, form, keys, controls, kinds);
-    for (std::unique_ptr<TLocGroup>& existing : groups_) {
+namespace {
+
+TLocGroup& AddOrReplace(std::vector<std::unique_ptr<TLocGroup>>& list, std::unique_ptr<TLocGroup> group) {
+    for (std::unique_ptr<TLocGroup>& existing : list) {
         if (existing->Name() == group->Name()) {
             existing = std::move(group);
             return *existing;
         }
     }
-    groups_.push_back(std::move(group));
-    return *groups_.back();
+    list.push_back(std::move(group));
+    return *list.back();
+}
+
+} // namespace
+
+TLocGroup& TLocApplication::RegisterGroup(std::string_view name, TLocComponent* form,
+                                          std::span<const std::string_view> keys,
+                                          std::span<const std::string_view> controls,
+                                          std::span<const std::uint8_t> kinds) {
+    return AddOrReplace(groups_, std::make_unique<TLocGroup>(name, form, keys, controls, kinds));
+}
+
+TLocGroup& TLocApplication::RegisterExtraGroup(std::string_view name, TLocComponent* form,
+                                               std::span<const std::string_view> keys,
+                                               std::span<const std::string_view> controls,
+                                               std::span<const std::uint8_t> kinds) {
+    return AddOrReplace(extras_, std::make_unique<TLocGroup>(name, form, keys, controls, kinds));
 }
 
 void TLocApplication::LoadLanguage(TLocCode code, std::span<const std::string_view> table, bool reg) {
@@ -46,13 +60,18 @@ void TLocApplication::SetLanguage(TLocCode code) {
     for (const std::unique_ptr<TLocGroup>& group : groups_) {
         group->SetLanguage(code);
     }
+    for (const std::unique_ptr<TLocGroup>& group : extras_) {
+        group->SetLanguage(code);
+    }
 }
 
 TLocGroup* TLocApplication::FindGroup(std::string_view name) {
     const std::string wanted = LocUpperCase(name);
-    for (const std::unique_ptr<TLocGroup>& group : groups_) {
-        if (group->Name() == wanted) {
-            return group.get();
+    for (const auto* list : {&groups_, &extras_}) {
+        for (const std::unique_ptr<TLocGroup>& group : *list) {
+            if (group->Name() == wanted) {
+                return group.get();
+            }
         }
     }
     return nullptr;

@@ -37,6 +37,16 @@ public:
                              std::span<const std::string_view> keys,
                              std::span<const std::string_view> controls, std::span<const std::uint8_t> kinds);
 
+    // A group beyond the built-in tables: it brings its own texts (TLocGroup::AddCaptions), is
+    // never dealt entries of a flat table and may be registered at any time, so the tables keep
+    // their order whatever features are added. Same name: replaces that extra group in its place.
+    // FindGroup, GetText and SetLanguage see extra groups as they see the others.
+    TLocGroup& RegisterExtraGroup(std::string_view name, TLocComponent* form,
+                                  std::span<const std::string_view> keys,
+                                  std::span<const std::string_view> controls,
+                                  std::span<const std::uint8_t> kinds);
+    int ExtraGroupCount() const { return static_cast<int>(extras_.size()); }
+
     // Deals a flat table out to the groups in order. A group that no longer fits in what is
     // left of the table gets nothing and the next group is tried at the same position. Register
     // adds the code to Languages, false removes it (the texts stay). Nothing is shown yet.
@@ -64,6 +74,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<TLocGroup>> groups_;
+    std::vector<std::unique_ptr<TLocGroup>> extras_;
     std::vector<TLocCode> languages_;
     TLocCode code_ = 0;
 };

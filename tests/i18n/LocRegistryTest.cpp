@@ -1,5 +1,6 @@
 #include "FakeComponent.h"
 #include "i18n/LocApplication.h"
+#include "i18n/LocExtraGroups.h"
 #include "i18n/LocGroup.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +163,52 @@ TEST_F(LocApplicationTest, RegisteringAgainKeepsThePlaceAndDropsTheTexts) {
     app.LoadLanguage(kLocRussian, Names{"а", "х", "е"}, true);
     EXPECT_EQ(TextOf("TWO", "X", kLocRussian), "х");
     EXPECT_EQ(TextOf("THREE", "E", kLocRussian), "е");
+}
+
+constexpr TLocExtraText kExtraTexts[] = {{"HELLO", "Привет", "Hello"}, {"BYE", "Пока", "Bye"}};
+constexpr TLocExtraGroupData kExtra{"Extra", kExtraTexts};
+
+TEST_F(LocApplicationTest, ExtraGroupsBringTheirTextsAndTakeNothingFromTheTables) {
+    // Registered before the table is loaded, as a feature may be at any time: the built-in
+    // groups still receive their entries in order.
+    RegisterExtraGroup(app, kExtra, nullptr);
+    app.LoadLanguage(kLocEnglish, Names{"a", "b", "c", "d", "e"}, true);
+    app.LoadLanguage(kLocRussian, Names{"а", "б", "в", "г", "д"}, true);
+    EXPECT_EQ(TextOf("THREE", "E", kLocEnglish), "e");
+    EXPECT_EQ(app.GroupCount(), 3);
+    EXPECT_EQ(app.ExtraGroupCount(), 1);
+
+    app.SetLanguage(kLocEnglish);
+    EXPECT_EQ(app.GetText("extra", "bye"), "Bye");
+    app.SetLanguage(kLocRussian);
+    EXPECT_EQ(app.GetText("EXTRA", "HELLO"), "Привет");
+    EXPECT_EQ(app.GetText("ONE", "A"), "а");
+}
+
+TEST_F(LocApplicationTest, ExtraGroupRegisteredLateShowsTheCurrentLanguageAtOnce) {
+    app.LoadLanguage(kLocEnglish, Names{"a", "b", "c", "d", "e"}, true);
+    app.SetLanguage(kLocEnglish);
+    RegisterExtraGroup(app, kExtra, nullptr);
+    EXPECT_EQ(app.FindGroup("EXTRA")->FindLocalizer("HELLO")->Text(), "Hello");
+
+    RegisterExtraGroup(app, kExtra, nullptr);
+    EXPECT_EQ(app.ExtraGroupCount(), 1) << "registering again replaces the group";
+}
+
+TEST(LocExtraGroupsTest, FormGroupBindsItsControlsAndFollowsTheLanguage) {
+    test::TFakeComponent form;
+    test::TFakeComponent& label = form.Add("lbHello");
+    const std::array<std::string_view, 2> controls{"lbHello", "NULL"};
+    const std::array<std::uint8_t, 2> kinds{1, 0};
+    TLocApplication app;
+    app.RegisterGroup("LANGUAGE", nullptr, Names{"CODE"}, {}, {});
+    RegisterExtraGroup(app, TLocExtraGroupData{"wExtra", kExtraTexts, controls, kinds}, &form);
+
+    app.SetLanguage(kLocEnglish);
+    ASSERT_FALSE(label.written.empty());
+    EXPECT_EQ(label.written.back().Text, "Hello");
+    app.SetLanguage(kLocRussian);
+    EXPECT_EQ(label.written.back().Text, "Привет");
 }
 
 TEST_F(LocApplicationTest, LookupsIgnoreCase) {

@@ -7,6 +7,7 @@
 #include "session/InstanceGuard.h"
 #include "engine/LoopTimer.h"
 #include "i18n/BuiltInTables.h"
+#include "i18n/LocExtraGroups.h"
 #include "i18n/LocGroupData.h"
 
 #include <algorithm>
@@ -111,6 +112,7 @@ void UseAllBuiltInTexts(i18n::TLocCode language) {
     i18n::RegisterTextGroups(app);
     for (const i18n::TLocGroupData* group : i18n::LocFormGroups())
         i18n::RegisterLocGroup(app, *group, nullptr);
+    i18n::RegisterExtraTextGroups(app);
     i18n::LoadBuiltInLanguages(app);
     app.SetLanguage(language);
 }
