@@ -5,8 +5,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZQ_BUILD_DIR:-$root/build}
 launcher=()
 if command -v ccache >/dev/null; then
-  # Paths below the source tree hash alike in every checkout, so a second clone reuses the cache.
-  export CCACHE_BASEDIR="$root"
+  # Paths below the source tree (and the debug info's build directory) hash alike in every
+  # checkout, so a second clone reuses the cache.
+  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 if [[ ! -f "$build/build.ninja" ]]; then

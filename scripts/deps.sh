@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   libmodbus-dev libcli11-dev nlohmann-json3-dev
   qt6-base-dev qt6-svg-dev libgl1-mesa-dev
