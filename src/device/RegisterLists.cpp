@@ -37,7 +37,7 @@ template <class T> void StoreSorted(std::vector<T>& List, int Index, int Positio
 
 bool SetMBURHGroup(TVelquaSettings& S, int Index, std::string_view LoText, std::string_view HiText,
                    std::string_view PerText, std::string_view UnitText, std::string_view EnText,
-                   std::string_view NameText) {
+                   std::string_view NameText, TModBusTable Table) {
     auto& groups = S.MBURHGroups;
     Index = AddOrReplaceIndex(Index, Count(groups));
     const bool en = YesNoText(EnText);
@@ -61,9 +61,9 @@ bool SetMBURHGroup(TVelquaSettings& S, int Index, std::string_view LoText, std::
         if (i == Index)
             continue;
         const auto& g = groups[static_cast<std::size_t>(i)];
-        if (g.Lo <= hi && lo <= g.Hi)
+        if (g.Table == Table && g.Lo <= hi && lo <= g.Hi)
             return false;
-        if (!positionFound && g.Lo > hi) {
+        if (!positionFound && (g.Lo > lo || (g.Lo == lo && g.Table > Table))) {
             position = i;
             positionFound = true;
         }
@@ -75,8 +75,20 @@ bool SetMBURHGroup(TVelquaSettings& S, int Index, std::string_view LoText, std::
     group.UpdatePer = ParseInteger(period).value_or(kPeriodMinMs);
     group.En = en;
     group.Name = std::string(NameText);
+    group.Table = Table;
     StoreSorted(groups, Index, position, std::move(group));
     return true;
+}
+
+bool SetMBURHFormat(TVelquaSettings& S, std::uint16_t Addr, TValueFormat Format, TWordOrder Order) {
+    for (auto& p : S.MBURHProps) {
+        if (p.Addr == Addr) {
+            p.Format = Format;
+            p.Order = Order;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool SetMBURHProps(TVelquaSettings& S, int Index, std::string_view AddrText, std::string_view NameText,
@@ -127,6 +139,11 @@ bool SetMBURHProps(TVelquaSettings& S, int Index, std::string_view AddrText, std
     entry.ValType = static_cast<std::uint8_t>(kind);
     entry.ValMin = static_cast<std::uint16_t>(min & 0xFFFF);
     entry.ValMax = static_cast<std::uint16_t>(max & 0xFFFF);
+    // A replaced entry keeps its format: only SetMBURHFormat changes it.
+    if (Index < Count(props)) {
+        entry.Format = props[static_cast<std::size_t>(Index)].Format;
+        entry.Order = props[static_cast<std::size_t>(Index)].Order;
+    }
     StoreSorted(props, Index, position, std::move(entry));
     return true;
 }

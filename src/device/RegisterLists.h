@@ -7,16 +7,19 @@
 
 #include <string_view>
 
+#include "ValueFormat.h"
 #include "VelquaSettings.h"
 
 namespace zq {
 
 // Stores one group. Index -1 (or any index outside 0..count) adds; an
 // existing index replaces that group, which moves to its sorted place.
-// UnitText is a period unit index "0".."3"; EnText a yes/no text.
+// UnitText is a period unit index "0".."3"; EnText a yes/no text. Groups of
+// different tables may share registers.
 [[nodiscard]] bool SetMBURHGroup(TVelquaSettings& S, int Index, std::string_view LoText,
                                  std::string_view HiText, std::string_view PerText, std::string_view UnitText,
-                                 std::string_view EnText, std::string_view NameText);
+                                 std::string_view EnText, std::string_view NameText,
+                                 TModBusTable Table = TModBusTable::HoldingRegisters);
 
 // Stores one register's properties, as SetMBURHGroup does for groups. MinText
 // and MaxText are the kind's full range as decimal text.
@@ -24,6 +27,10 @@ namespace zq {
                                  std::string_view NameText, std::string_view ReadOnlyText,
                                  std::string_view TypeText, std::string_view MinText,
                                  std::string_view MaxText);
+
+// Sets the format of the register with the stored address Addr; false when
+// there is no such register.
+[[nodiscard]] bool SetMBURHFormat(TVelquaSettings& S, std::uint16_t Addr, TValueFormat Format, TWordOrder Order);
 
 // Removes the entry at Index (0..count-1); any other index is refused.
 [[nodiscard]] bool DeleteMBURHGroup(TVelquaSettings& S, int Index);

@@ -11,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "ModbusTable.h"
+#include "ValueFormat.h"
+
 namespace zq {
 
 struct TMBURHGroup {
@@ -19,6 +22,7 @@ struct TMBURHGroup {
     std::int32_t UpdatePer = 25; // ms, 25..86,400,000
     bool En = true;
     std::string Name; // kept exactly as entered
+    TModBusTable Table = TModBusTable::HoldingRegisters;
 
     friend bool operator==(const TMBURHGroup&, const TMBURHGroup&) = default;
 };
@@ -30,6 +34,11 @@ struct TMBURHProps {
     std::uint16_t ValMin = 0; // 16-bit patterns, read as the kind reads them
     std::uint16_t ValMax = 65535;
     std::string Name;
+    // How the value starting here is shown; Kind shows ValType.
+    TValueFormat Format = TValueFormat::Kind;
+    TWordOrder Order = TWordOrder::ABCD;
+
+    [[nodiscard]] TRegisterFormat RegisterFormat() const { return {Format, Order, ValType}; }
 
     friend bool operator==(const TMBURHProps&, const TMBURHProps&) = default;
 };
@@ -66,7 +75,7 @@ struct TVelquaSettings {
     std::uint16_t MBURHOffset = 0;
     std::uint8_t MBURHReadSizeMax = 125;
     bool MBURHWriteFN = false;            // false: function 6, true: function 16
-    std::vector<TMBURHGroup> MBURHGroups; // sorted by Lo, no shared registers
+    std::vector<TMBURHGroup> MBURHGroups; // sorted by Lo (then table), no shared registers in a table
     std::vector<TMBURHProps> MBURHProps;  // sorted by Addr, unique Addr
     std::string MBUnitsDir = "Devices";
     std::string LogsDir = "Logs";

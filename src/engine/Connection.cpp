@@ -13,9 +13,6 @@ namespace {
 // rest, which would be stored as if read.
 constexpr std::uint16_t kMaxReadCount = 125;
 
-constexpr std::uint8_t kReadFunction = 3;
-constexpr std::uint8_t kWriteFunction = 6;
-constexpr std::uint8_t kWriteMultipleFunction = 16;
 
 // Ends Idle on every way out of a cycle or a connect, exceptions from event
 // handlers included.
@@ -145,7 +142,7 @@ bool TMBUConnection::Connect(const std::string& host, int port, int connectTimeO
     client.Host = host;
     client.Port = port;
 
-    ResetOperation(kReadFunction, 0, 0);
+    ResetOperation(FunctionByte(TModBusFunction::ReadHoldingRegisters), 0, 0);
     F.Operation.StartTime = Now();
     bool result = false;
     try {
@@ -188,18 +185,18 @@ void TMBUConnection::SetRegisterProperties(std::uint16_t address, const std::str
 }
 
 void TMBUConnection::AddWindow(std::uint16_t lo, std::uint32_t count, const std::string& name,
-                               TDateTime updatePeriod) {
+                               TDateTime updatePeriod, TModBusTable table) {
     const std::uint32_t first = std::uint32_t{F.RegisterOffset} + lo;
     if (first >= kRegisterNumbers || count > kRegisterNumbers - first)
         throw std::out_of_range("register group runs past register 65535");
     for (const auto& window : F.Windows) {
-        if (count == 0 || window->Count() == 0)
+        if (count == 0 || window->Count() == 0 || window->Table() != table)
             continue;
         if (first <= window->Last() && window->First() <= first + count - 1)
             throw EMBUWindowsOverlap();
     }
     auto window = std::make_unique<TMBUTransferWindow>(F.RegisterOffset, static_cast<std::uint16_t>(first),
-                                                       count, F.Properties);
+                                                       count, F.Properties, table);
     window->SetUpdatePeriod(updatePeriod);
     window->SetTitle(name);
     window->AddMarksTo(&FMarkedCount);
@@ -273,7 +270,7 @@ void TMBUConnection::Cycle() {
         const auto target = FindWriteTarget(F.Windows);
         F.WritePending = target.has_value();
         if (target) {
-            WritePhase(target->Window, target->Register, target->Value);
+            WritePhase(*target);
             return;
         }
     }
@@ -307,23 +304,47 @@ bool TMBUConnection::FinishRequest(bool succeeded) {
     return true;
 }
 
-void TMBUConnection::WritePhase(std::size_t windowIndex, std::uint16_t reg, std::uint16_t value) {
-    ResetOperation(kWriteFunction, reg, value);
+void TMBUConnection::WritePhase(const TMBUWriteTarget& target) {
+    const std::uint16_t reg = target.Register;
+    const std::uint16_t value = target.Value;
+    TMBUTransferWindow& window = *F.Windows[target.Window];
+    const bool coils = window.Table() == TModBusTable::Coils;
+    // A value of several registers, or several coils, goes in one request; a single register
+    // as the device is described.
+    TModBusFunction function = F.WriteMultiple ? TModBusFunction::WriteMultipleRegisters
+                                               : TModBusFunction::WriteSingleRegister;
+    if (coils)
+        function = target.Count > 1 ? TModBusFunction::WriteMultipleCoils : TModBusFunction::WriteSingleCoil;
+    else if (target.Count > 1)
+        function = TModBusFunction::WriteMultipleRegisters;
+    // A single register is recorded as function 6 whichever function carries it.
+    const bool single = function == TModBusFunction::WriteMultipleRegisters && target.Count == 1;
+    ResetOperation(single ? FunctionByte(TModBusFunction::WriteSingleRegister) : FunctionByte(function), reg, value);
     F.Operation.NotConnected = !Connected();
     // Without a link the mark stays and the write is tried again next cycle.
     if (F.Operation.NotConnected)
         return;
 
-    Fire(OnWriteRequest, *this, F.WriteMultiple ? kWriteMultipleFunction : kWriteFunction, reg, value);
+    Fire(OnWriteRequest, *this, FunctionByte(function), reg, value);
     F.Operation.StartTime = Now();
-    TMBUTransferWindow& window = *F.Windows[windowIndex];
-    window.ClearWriteMark(reg);
+    std::vector<std::uint16_t> values(target.Count);
+    for (std::uint32_t i = 0; i < target.Count; ++i) {
+        const auto r = static_cast<std::uint16_t>(reg + i);
+        values[i] = window.WriteValue(r);
+        window.ClearWriteMark(r);
+    }
 
     const bool succeeded = Transact([&] {
-        if (!F.WriteMultiple)
+        switch (function) {
+        case TModBusFunction::WriteSingleCoil:
+            return F.Client->WriteCoil(reg, value);
+        case TModBusFunction::WriteMultipleCoils:
+            return F.Client->WriteCoils(reg, values);
+        case TModBusFunction::WriteSingleRegister:
             return F.Client->WriteRegister(reg, value);
-        const std::array<std::uint16_t, 1> values{value};
-        return F.Client->WriteRegisters(reg, values);
+        default:
+            return F.Client->WriteRegisters(reg, values);
+        }
     });
     if (F.Closing)
         return;
@@ -332,8 +353,12 @@ void TMBUConnection::WritePhase(std::size_t windowIndex, std::uint16_t reg, std:
     if (!FinishRequest(succeeded))
         return;
     if (F.Operation.Success) {
-        window.StoreValue(reg, value, Now());
-        Fire(OnWritten, *this, reg, value);
+        const TDateTime now = Now();
+        for (std::uint32_t i = 0; i < target.Count; ++i)
+            window.StoreValue(static_cast<std::uint16_t>(reg + i), values[i], now);
+        // One event per register: each cell and log line stays one register's.
+        for (std::uint32_t i = 0; i < target.Count && !F.Closing; ++i)
+            Fire(OnWritten, *this, static_cast<std::uint16_t>(reg + i), values[i]);
     } else {
         Fire(OnError, *this);
     }
@@ -344,20 +369,22 @@ void TMBUConnection::ReadPhase() {
     if (!range)
         return;
     const std::uint16_t count = range->Count();
-    ResetOperation(kReadFunction, range->Lo, count);
+    TMBUTransferWindow& window = *F.Windows[range->Window];
+    const TModBusTable table = window.Table();
+    const std::uint8_t function = FunctionByte(ReadFunction(table));
+    ResetOperation(function, range->Lo, count);
     F.Operation.NotConnected = !Connected();
     if (F.Operation.NotConnected)
         return;
 
-    Fire(OnReadRequest, *this, kReadFunction, range->Lo, count);
+    Fire(OnReadRequest, *this, function, range->Lo, count);
     F.Operation.StartTime = Now();
-    TMBUTransferWindow& window = *F.Windows[range->Window];
     for (std::uint32_t reg = range->Lo; reg <= range->Hi; ++reg)
         window.MarkRequested(static_cast<std::uint16_t>(reg), F.Operation.StartTime);
 
     FReadValues.assign(count, 0);
     const bool succeeded =
-        Transact([&] { return F.Client->ReadHoldingRegisters(range->Lo, count, FReadValues); });
+        Transact([&] { return F.Client->ReadTable(table, range->Lo, count, FReadValues); });
     if (F.Closing)
         return;
 

@@ -3,6 +3,7 @@
 #include "DateTime.h"
 #include "ModBusClient.h"
 #include "engine/Operation.h"
+#include "engine/ReadSelection.h"
 #include "engine/RegisterProperties.h"
 #include "engine/Timer.h"
 #include "engine/TransferWindow.h"
@@ -119,7 +120,11 @@ public:
     // Adds the window of the stored registers lo .. lo + count - 1. Throws
     // EMBUWindowsOverlap when it shares a register with another window, and
     // std::out_of_range when it would run past register 65535.
-    void AddWindow(std::uint16_t lo, std::uint32_t count, const std::string& name, TDateTime updatePeriod);
+    // Windows of different tables may share register numbers.
+    void AddWindow(std::uint16_t lo, std::uint32_t count, const std::string& name, TDateTime updatePeriod,
+                   TModBusTable table = TModBusTable::HoldingRegisters);
+    // The registers a value starting at the stored address takes (see TMBRegPropertiesList).
+    void SetRegisterWidth(std::uint16_t address, std::uint8_t width) { F.Properties.SetWidth(address, width); }
     // Refused (false) while a connect or a cycle runs, or after Release.
     bool SetTiming(int requestPeriodMs, int timeOutMs);
 
@@ -162,7 +167,7 @@ private:
     void StartTimer();
     void Tick();
     void Cycle();
-    void WritePhase(std::size_t window, std::uint16_t reg, std::uint16_t value);
+    void WritePhase(const TMBUWriteTarget& target);
     void ReadPhase();
     // Runs one client request. A TCP failure goes to TransportFailure; any
     // failure makes the result false.

@@ -12,8 +12,22 @@ std::optional<TMBUWriteTarget> FindWriteTarget(TMBUWindowList windows) {
         for (std::uint32_t i = 0; i < record.Count; ++i) {
             if ((state[i] & stMarkedForWriting) == 0)
                 continue;
-            return TMBUWriteTarget{w, static_cast<std::uint16_t>(record.First + i),
-                                   record.Registers[wWriteValue][i]};
+            const auto reg = static_cast<std::uint16_t>(record.First + i);
+            TMBUWriteTarget target{w, reg, record.Registers[wWriteValue][i], 1};
+            const auto marked = [&](std::uint32_t j) {
+                return j < record.Count && (state[j] & stMarkedForWriting) != 0;
+            };
+            if (record.Table == TModBusTable::Coils) {
+                while (target.Count < kMaxWriteCoils && marked(i + target.Count))
+                    ++target.Count;
+            } else if (const std::uint32_t width = windows[w]->ValueWidth(reg); width > 1) {
+                std::uint32_t n = 1;
+                while (n < width && marked(i + n))
+                    ++n;
+                if (n == width)
+                    target.Count = width;
+            }
+            return target;
         }
     }
     return std::nullopt;

@@ -16,6 +16,9 @@ struct TMBUWriteTarget {
     std::size_t Window = 0;
     std::uint16_t Register = 0;
     std::uint16_t Value = 0;
+    // Registers written together from Register on (Value is the first): the whole value of a
+    // multi-register format when all its registers are marked, or a run of marked coils.
+    std::uint32_t Count = 1;
 };
 
 struct TMBUReadRange {
@@ -27,7 +30,7 @@ struct TMBUReadRange {
 };
 
 // The first register marked for writing, windows in order and registers
-// ascending.
+// ascending, with the marked registers written together with it.
 [[nodiscard]] std::optional<TMBUWriteTarget> FindWriteTarget(TMBUWindowList windows);
 
 // The most overdue register (earliest due time not later than now, the first

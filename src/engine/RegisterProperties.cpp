@@ -25,6 +25,18 @@ const TMBRegPropertiesList::Entry* TMBRegPropertiesList::Find(std::uint16_t addr
     return it == FEntries.end() ? nullptr : &it->second;
 }
 
+void TMBRegPropertiesList::SetWidth(std::uint16_t address, std::uint8_t width) {
+    if (width > 1)
+        FWidths[address] = width;
+    else
+        FWidths.erase(address);
+}
+
+std::uint8_t TMBRegPropertiesList::Width(std::uint16_t address) const {
+    const auto it = FWidths.find(address);
+    return it == FWidths.end() ? 1 : it->second;
+}
+
 std::string TMBRegPropertiesList::Title(std::uint16_t address) const {
     const Entry* entry = Find(address);
     return entry == nullptr ? std::string{} : entry->Title;

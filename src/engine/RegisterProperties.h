@@ -37,8 +37,14 @@ public:
     [[nodiscard]] std::string Title(std::uint16_t address) const;
     [[nodiscard]] std::size_t Count() const { return FEntries.size(); }
 
+    // Registers one value starting at the address takes (1, 2 or 4): a value of several
+    // registers is written with one function 16 request when all of them are marked.
+    void SetWidth(std::uint16_t address, std::uint8_t width);
+    [[nodiscard]] std::uint8_t Width(std::uint16_t address) const;
+
 private:
     std::map<std::uint16_t, Entry> FEntries;
+    std::map<std::uint16_t, std::uint8_t> FWidths; // only those above 1
 };
 
 } // namespace zq::engine

@@ -40,13 +40,16 @@ std::string Trimmed(const std::string& text) {
 } // namespace
 
 TMBUTransferWindow::TMBUTransferWindow(std::uint16_t offset, std::uint16_t first, std::uint32_t count,
-                                       const TMBRegPropertiesList& properties) {
+                                       const TMBRegPropertiesList& properties, TModBusTable table) {
     if (count > kRegisterNumbers - first)
         throw std::out_of_range("register group runs past register 65535");
     F.Offset = offset;
     F.First = first;
     F.Count = count;
     F.Properties = &properties;
+    F.Table = table;
+    const bool bits = IsBitTable(table);
+    const std::uint16_t readOnly = IsWritableTable(table) ? 0 : pfReadOnly;
     for (auto& words : F.Registers)
         words.assign(count, 0);
     F.ReadTime.assign(count, 0);
@@ -55,11 +58,12 @@ TMBUTransferWindow::TMBUTransferWindow(std::uint16_t offset, std::uint16_t first
     for (std::uint32_t i = 0; i < count; ++i) {
         const auto reg = static_cast<std::uint16_t>(first + i);
         F.Registers[wRegNo][i] = reg;
-        F.Registers[wMaxValue][i] = 0xFFFF;
+        F.Registers[wMaxValue][i] = bits ? 1 : 0xFFFF;
+        F.Registers[wPropFlags][i] = readOnly;
         const auto* entry = properties.Find(static_cast<std::uint16_t>(reg - offset));
-        if (entry == nullptr || entry->Properties == nullptr)
+        if (bits || entry == nullptr || entry->Properties == nullptr)
             continue;
-        F.Registers[wPropFlags][i] = FlagsOf(*entry->Properties);
+        F.Registers[wPropFlags][i] = FlagsOf(*entry->Properties) | readOnly;
         F.Registers[wMinValue][i] = entry->Properties->ValMin;
         F.Registers[wMaxValue][i] = entry->Properties->ValMax;
     }
@@ -120,6 +124,12 @@ TDateTime TMBUTransferWindow::ReadTime(std::uint16_t reg) const {
 TDateTime TMBUTransferWindow::RequestTime(std::uint16_t reg) const {
     const auto index = IndexOf(reg);
     return index ? F.RequestTime[*index] : 0;
+}
+
+std::uint32_t TMBUTransferWindow::ValueWidth(std::uint16_t reg) const {
+    if (!Contains(reg) || IsBitTable(F.Table))
+        return 1;
+    return F.Properties->Width(static_cast<std::uint16_t>(reg - F.Offset));
 }
 
 std::string TMBUTransferWindow::RegisterName(std::uint16_t reg) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DateTime.h"
+#include "ModbusTable.h"
 #include "engine/RegisterProperties.h"
 
 #include <array>
@@ -54,6 +55,7 @@ struct RMBUTransferWindow {
     std::vector<TDateTime> RequestTime;
     const TMBRegPropertiesList* Properties = nullptr; // the engine's, not owned
     std::string Title;
+    TModBusTable Table = TModBusTable::HoldingRegisters;
 };
 
 // The engine's image of one register group. Accessors take register numbers;
@@ -61,12 +63,18 @@ struct RMBUTransferWindow {
 // ignore it.
 class TMBUTransferWindow {
 public:
-    // Throws std::out_of_range when the registers would run past 65535.
+    // Throws std::out_of_range when the registers would run past 65535. A window of coils or
+    // discrete inputs holds 0 or 1 per register and takes only titles from the properties;
+    // input registers and discrete inputs cannot be written.
     TMBUTransferWindow(std::uint16_t offset, std::uint16_t first, std::uint32_t count,
-                       const TMBRegPropertiesList& properties);
+                       const TMBRegPropertiesList& properties,
+                       TModBusTable table = TModBusTable::HoldingRegisters);
 
     [[nodiscard]] const RMBUTransferWindow& Record() const { return F; }
     [[nodiscard]] std::uint16_t Offset() const { return F.Offset; }
+    [[nodiscard]] TModBusTable Table() const { return F.Table; }
+    // Registers the value starting at reg takes by its properties (1 in a bit table).
+    [[nodiscard]] std::uint32_t ValueWidth(std::uint16_t reg) const;
     [[nodiscard]] std::uint16_t First() const { return F.First; }
     [[nodiscard]] std::uint32_t Count() const { return F.Count; }
     // Last register number; meaningless for an empty window.

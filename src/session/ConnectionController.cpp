@@ -3,6 +3,7 @@
 #include "ui/Prompt.h"
 #include "ValueKinds.h"
 #include "i18n/LocApplication.h"
+#include "i18n/extra/DataFormatTexts.h"
 #include "session/ExchangeLog.h"
 
 #include <exception>
@@ -16,12 +17,37 @@ using i18n::LocText;
 
 namespace {
 
-constexpr std::uint8_t kReadFunction = 3;
-constexpr std::uint8_t kWriteFunction = 6;
-constexpr std::uint8_t kWriteMultipleFunction = 16;
+bool IsReadFunction(std::uint8_t function) {
+    return IsRead(static_cast<TModBusFunction>(function));
+}
+
+bool IsWriteFunction(std::uint8_t function) {
+    return function == FunctionByte(TModBusFunction::WriteSingleRegister) ||
+           function == FunctionByte(TModBusFunction::WriteMultipleRegisters) ||
+           function == FunctionByte(TModBusFunction::WriteSingleCoil) ||
+           function == FunctionByte(TModBusFunction::WriteMultipleCoils);
+}
 
 std::string Main(std::string_view key) {
     return LocText("MAIN", key);
+}
+
+// The request line's words: holding registers keep the words they always had, the other
+// tables name themselves.
+std::string RequestText(std::uint8_t function, bool brief) {
+    const bool read = IsReadFunction(function);
+    const std::string prefix = brief ? "LGSREQ" : "LGFREQ";
+    switch (TableOfFunction(function).value_or(TModBusTable::HoldingRegisters)) {
+    case TModBusTable::HoldingRegisters:
+        return Main(prefix + (read ? "RD" : "WR"));
+    case TModBusTable::InputRegisters:
+        return LocText(i18n::kDataFormatGroup, prefix + "RDIR");
+    case TModBusTable::Coils:
+        return LocText(i18n::kDataFormatGroup, prefix + (read ? "RDCO" : "WRCO"));
+    case TModBusTable::DiscreteInputs:
+        return LocText(i18n::kDataFormatGroup, prefix + "RDDI");
+    }
+    return Main(prefix + (read ? "RD" : "WR"));
 }
 
 // The Modbus exception text of a code, empty for codes without one.
@@ -143,13 +169,14 @@ bool TConnectionController::AddWindows(TMBUConnection& engine) {
         const TValKindFlags flags = ValKindFlags(p.ValType);
         engine.SetRegisterProperties(p.Addr, p.Name, p.ReadOnly, flags.Signed, flags.Decimal1, flags.Decimal2,
                                      flags.IsChar, p.ValMin, p.ValMax);
+        engine.SetRegisterWidth(p.Addr, static_cast<std::uint8_t>(FormatWidth(p.Format)));
     }
     try {
         for (const TMBURHGroup& g : groups) {
             if (!g.En)
                 continue;
             const std::uint32_t count = g.Hi >= g.Lo ? std::uint32_t{g.Hi} - g.Lo + 1 : 0;
-            engine.AddWindow(g.Lo, count, g.Name, MsToDateTime(g.UpdatePer));
+            engine.AddWindow(g.Lo, count, g.Name, MsToDateTime(g.UpdatePer), g.Table);
             if (FEngine.get() != &engine)
                 return false;
         }
@@ -249,14 +276,12 @@ void TConnectionController::MBUConnectionRequest(TMBUConnection&, std::uint8_t f
                                                  std::uint16_t reg, std::uint16_t countOrValue) {
     if (!Linked())
         return;
-    const bool brief = FSettings.LogShort;
-    if (functionCode == kReadFunction) {
+    const std::string text = RequestText(functionCode, FSettings.LogShort);
+    if (IsReadFunction(functionCode)) {
         const auto [first, last] = ReadRange(reg, countOrValue);
-        ReportLine(Main(brief ? "LGSREQRD" : "LGFREQRD"), FSettings.LogReq, " ", first, last, rkOk,
-                   kCountRequest, Now());
-    } else if (functionCode == kWriteFunction || functionCode == kWriteMultipleFunction) {
-        ReportLine(Main(brief ? "LGSREQWR" : "LGFREQWR"), FSettings.LogReq, std::to_string(countOrValue), reg,
-                   reg, rkOk, kCountRequest, Now());
+        ReportLine(text, FSettings.LogReq, " ", first, last, rkOk, kCountRequest, Now());
+    } else if (IsWriteFunction(functionCode)) {
+        ReportLine(text, FSettings.LogReq, std::to_string(countOrValue), reg, reg, rkOk, kCountRequest, Now());
     }
     FServices.View.PumpMessages();
 }
@@ -302,9 +327,9 @@ void TConnectionController::MBUConnectionError(TMBUConnection& sender) {
     std::uint16_t first = 0;
     std::uint16_t last = 0;
     std::string valuesText;
-    if (op.FunctionCode == kReadFunction) {
+    if (IsReadFunction(op.FunctionCode)) {
         std::tie(first, last) = ReadRange(op.Register, op.CountOrValue);
-    } else if (op.FunctionCode == kWriteFunction || op.FunctionCode == kWriteMultipleFunction) {
+    } else if (IsWriteFunction(op.FunctionCode)) {
         first = last = op.Register;
         valuesText = std::to_string(op.CountOrValue);
     }

@@ -99,13 +99,30 @@ template <class Request> bool TModBusClient::WithAutoConnect(Request request) {
 
 bool TModBusClient::ReadHoldingRegisters(std::uint16_t registerNumber, std::uint16_t count,
                                          std::span<std::uint16_t> values) {
+    return ReadTable(TModBusTable::HoldingRegisters, registerNumber, count, values);
+}
+
+bool TModBusClient::ReadTable(TModBusTable table, std::uint16_t registerNumber, std::uint16_t count,
+                              std::span<std::uint16_t> values) {
     if (values.size() < count)
-        throw std::invalid_argument("ReadHoldingRegisters: values holds fewer words than count");
+        throw std::invalid_argument("ReadTable: values holds fewer words than count");
     std::vector<std::uint16_t> scratch(count);
-    const bool result = WithAutoConnect(
-        [&] { return SendCommand(TModBusFunction::ReadHoldingRegisters, registerNumber, scratch); });
+    const bool result =
+        WithAutoConnect([&] { return SendCommand(ReadFunction(table), registerNumber, scratch); });
     std::copy(scratch.begin(), scratch.end(), values.begin());
     return result;
+}
+
+bool TModBusClient::WriteCoil(std::uint16_t registerNumber, std::uint16_t value) {
+    std::uint16_t scratch[1] = {value};
+    return WithAutoConnect(
+        [&] { return SendCommand(TModBusFunction::WriteSingleCoil, registerNumber, scratch); });
+}
+
+bool TModBusClient::WriteCoils(std::uint16_t registerNumber, std::span<const std::uint16_t> values) {
+    std::vector<std::uint16_t> scratch(values.begin(), values.end());
+    return WithAutoConnect(
+        [&] { return SendCommand(TModBusFunction::WriteMultipleCoils, registerNumber, scratch); });
 }
 
 bool TModBusClient::WriteRegister(std::uint16_t registerNumber, std::uint16_t value) {

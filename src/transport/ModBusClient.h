@@ -7,6 +7,7 @@
 
 #include "DateTime.h"
 #include "ModbusFrame.h"
+#include "ModbusTable.h"
 #include "TcpClient.h"
 
 #include <chrono>
@@ -74,6 +75,13 @@ public:
     // count words; registers the reply does not carry are 0).
     bool ReadHoldingRegisters(std::uint16_t registerNumber, std::uint16_t count,
                               std::span<std::uint16_t> values);
+    // Functions 1 to 4 by table: registers, or 0/1 per coil or input.
+    bool ReadTable(TModBusTable table, std::uint16_t registerNumber, std::uint16_t count,
+                   std::span<std::uint16_t> values);
+    // Function 5: the coil on (any value but 0) or off.
+    bool WriteCoil(std::uint16_t registerNumber, std::uint16_t value);
+    // Function 15 with all the coils (1 to 1968), each on when not 0.
+    bool WriteCoils(std::uint16_t registerNumber, std::span<const std::uint16_t> values);
     // Function 6.
     bool WriteRegister(std::uint16_t registerNumber, std::uint16_t value);
     // Function 16 with all the values (1 to 123).
@@ -83,7 +91,7 @@ public:
     void Destroying() { Destroying_ = true; }
     bool IsDestroying() const { return Destroying_; }
 
-    // Registers the reply to the last request carried (function 3, success only; at most the
+    // Registers (or bits) the reply to the last request carried (a read, success only; at most the
     // count asked for): fewer than asked means the rest of the values are the zero fill.
     std::size_t RegistersReceived() const { return RegistersReceived_; }
 

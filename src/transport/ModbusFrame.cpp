@@ -28,8 +28,17 @@ TModBusFrame BuildRequest(std::uint16_t transactionId, std::uint8_t unitId, TMod
     std::uint8_t* data = &frame.Bytes[MbapOffset::Data];
     PutWordBE(data, address);
     switch (function) {
+    case TModBusFunction::ReadCoils:
+    case TModBusFunction::ReadDiscreteInputs:
     case TModBusFunction::ReadHoldingRegisters:
+    case TModBusFunction::ReadInputRegisters:
         PutWordBE(data + 2, static_cast<std::uint16_t>(std::min(values.size(), kMaxReadCount)));
+        frame.Size = 12;
+        break;
+    case TModBusFunction::WriteSingleCoil:
+        if (values.empty())
+            throw std::invalid_argument("function 5 needs a value");
+        PutWordBE(data + 2, values[0] != 0 ? kCoilOn : kCoilOff);
         frame.Size = 12;
         break;
     case TModBusFunction::WriteSingleRegister:
@@ -38,6 +47,19 @@ TModBusFrame BuildRequest(std::uint16_t transactionId, std::uint8_t unitId, TMod
         PutWordBE(data + 2, values[0]);
         frame.Size = 12;
         break;
+    case TModBusFunction::WriteMultipleCoils: {
+        if (values.empty() || values.size() > kMaxWriteCoils)
+            throw std::invalid_argument("function 15 carries 1 to 1968 coils");
+        const std::size_t bytes = (values.size() + 7) / 8;
+        PutWordBE(data + 2, static_cast<std::uint16_t>(values.size()));
+        data[4] = static_cast<std::uint8_t>(bytes);
+        std::fill_n(data + 5, bytes, std::uint8_t{0});
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if (values[i] != 0)
+                data[5 + i / 8] |= static_cast<std::uint8_t>(1u << (i % 8));
+        frame.Size = 13 + bytes;
+        break;
+    }
     case TModBusFunction::WriteMultipleRegisters:
         if (values.empty() || values.size() > kMaxWriteCount)
             throw std::invalid_argument("function 16 carries 1 to 123 registers");
@@ -77,11 +99,16 @@ std::optional<std::size_t> ReplySizeByPdu(std::span<const std::uint8_t> received
     if (function & 0x80)
         return 9;
     switch (function) {
+    case FunctionByte(TModBusFunction::ReadCoils):
+    case FunctionByte(TModBusFunction::ReadDiscreteInputs):
     case FunctionByte(TModBusFunction::ReadHoldingRegisters):
+    case FunctionByte(TModBusFunction::ReadInputRegisters):
         if (received.size() <= MbapOffset::Data)
             return std::nullopt;
         return MbapOffset::Data + 1 + received[MbapOffset::Data];
+    case FunctionByte(TModBusFunction::WriteSingleCoil):
     case FunctionByte(TModBusFunction::WriteSingleRegister):
+    case FunctionByte(TModBusFunction::WriteMultipleCoils):
     case FunctionByte(TModBusFunction::WriteMultipleRegisters):
         return 12;
     default:
@@ -138,11 +165,20 @@ TReplyJudgement JudgeReply(std::span<const std::uint8_t> frame, std::uint16_t re
     const std::uint8_t function = frame[MbapOffset::FunctionCode];
     if (function == requestFunction) {
         result.Verdict = TReplyVerdict::Success;
-        if (requestFunction == FunctionByte(TModBusFunction::ReadHoldingRegisters)) {
-            const std::size_t byteCount = frame[MbapOffset::Data];
+        const std::size_t byteCount = frame[MbapOffset::Data];
+        const std::size_t bytesInFrame = std::min(byteCount, size - MbapOffset::Data - 1);
+        const std::uint8_t* data = &frame[MbapOffset::Data + 1];
+        if (requestFunction == FunctionByte(TModBusFunction::ReadHoldingRegisters) ||
+            requestFunction == FunctionByte(TModBusFunction::ReadInputRegisters)) {
             std::size_t count = byteCount > 251 ? kMaxReadCount : byteCount / 2;
             count = std::min({count, (size - MbapOffset::Data - 1) / 2, values.size()});
-            ModbusUtils::BigEndianToHost(&frame[MbapOffset::Data + 1], count, values.data());
+            ModbusUtils::BigEndianToHost(data, count, values.data());
+            result.RegistersTaken = count;
+        } else if (requestFunction == FunctionByte(TModBusFunction::ReadCoils) ||
+                   requestFunction == FunctionByte(TModBusFunction::ReadDiscreteInputs)) {
+            const std::size_t count = std::min(bytesInFrame * 8, values.size());
+            for (std::size_t i = 0; i < count; ++i)
+                values[i] = (data[i / 8] >> (i % 8)) & 1u;
             result.RegistersTaken = count;
         }
         return result;

@@ -31,14 +31,34 @@ constexpr std::size_t Data = 8;
 } // namespace MbapOffset
 
 enum class TModBusFunction : std::uint8_t {
+    ReadCoils = 1,
+    ReadDiscreteInputs = 2,
     ReadHoldingRegisters = 3,
+    ReadInputRegisters = 4,
+    WriteSingleCoil = 5,
     WriteSingleRegister = 6,
+    WriteMultipleCoils = 15,
     WriteMultipleRegisters = 16,
 };
 
 constexpr std::uint8_t FunctionByte(TModBusFunction function) {
     return static_cast<std::uint8_t>(function);
 }
+
+// Functions whose replies carry one bit per coil or input, packed eight to a byte.
+constexpr bool IsBitRead(TModBusFunction function) {
+    return function == TModBusFunction::ReadCoils || function == TModBusFunction::ReadDiscreteInputs;
+}
+constexpr bool IsRead(TModBusFunction function) {
+    return IsBitRead(function) || function == TModBusFunction::ReadHoldingRegisters ||
+           function == TModBusFunction::ReadInputRegisters;
+}
+
+// Function 5 sends a coil's state as one of these two words.
+constexpr std::uint16_t kCoilOn = 0xFF00;
+constexpr std::uint16_t kCoilOff = 0x0000;
+// At most this many coils in one function 15 request (246 data bytes).
+constexpr std::size_t kMaxWriteCoils = 1968;
 
 // A frame in its fixed buffer; Size bytes of Bytes are meaningful.
 struct TModBusFrame {
@@ -48,10 +68,11 @@ struct TModBusFrame {
     std::span<const std::uint8_t> View() const { return {Bytes.data(), Size}; }
 };
 
-// Builds a request. values carries the registers: for function 3 only its size counts (the
-// quantity, sent as at most 125), function 6 sends values[0], function 16 sends all of them.
-// Throws std::invalid_argument for function 6 without a value and function 16 with none or
-// more than 123.
+// Builds a request. values carries the registers or bits: for the reads (functions 1 to 4) only
+// its size counts (the quantity, sent as at most 125), functions 5 and 6 send values[0] (for 5
+// any value but 0 switches the coil on), functions 15 and 16 send all of them (15 packs one bit
+// per value, 0 or not). Throws std::invalid_argument for function 5 or 6 without a value,
+// function 16 with none or more than 123, and function 15 with none or more than 1968.
 TModBusFrame BuildRequest(std::uint16_t transactionId, std::uint8_t unitId, TModBusFunction function,
                           std::uint16_t address, std::span<const std::uint16_t> values);
 
@@ -78,8 +99,8 @@ TFrameCutResult CutFrame(std::span<const std::uint8_t> received);
 // The largest Length a Modbus frame can carry: the unit id and a PDU of 253 bytes.
 constexpr std::size_t kMaxMbapLength = 254;
 
-// The size of a reply as its PDU tells it: 9 for an exception, 9 + byte count for function 3, 12
-// for functions 6 and 16. 0 when the PDU does not tell (another function code); nullopt while
+// The size of a reply as its PDU tells it: 9 for an exception, 9 + byte count for functions 1
+// to 4, 12 for functions 5, 6, 15 and 16. 0 when the PDU does not tell (another function code); nullopt while
 // the bytes that would tell have not all arrived.
 std::optional<std::size_t> ReplySizeByPdu(std::span<const std::uint8_t> received);
 
@@ -113,12 +134,13 @@ struct TReplyJudgement {
     std::uint16_t ResponseTid = 0;     // TransactionMismatch
     std::uint8_t ErrorCode = 0;        // ResponseError
     std::uint8_t ResponseFunction = 0; // ResponseMismatch
-    std::size_t RegistersTaken = 0;    // Success of function 3
+    std::size_t RegistersTaken = 0;    // Success of a read: registers, or bits of functions 1 and 2
 };
 
-// Judges one reply frame against the pending request. On success of function 3 the carried
+// Judges one reply frame against the pending request. On success of function 3 or 4 the carried
 // registers (at most 125, the ones wholly inside the frame, at most values.size()) are stored
-// from values[0]; the rest of values is left alone.
+// from values[0]; of function 1 or 2 the carried bits (the low bit of the first byte first, at
+// most values.size()) as 0 or 1 each; the rest of values is left alone.
 TReplyJudgement JudgeReply(std::span<const std::uint8_t> frame, std::uint16_t requestTid,
                            std::uint8_t requestFunction, std::span<std::uint16_t> values);
 

@@ -228,3 +228,111 @@ TEST(DefaultTitleOfFile, NameWithoutDirectoryAndLastExtension) {
 
 } // namespace
 } // namespace zq
+
+namespace zq {
+namespace {
+
+// Groups of every table, registers with formats beyond the value kinds.
+TVelquaSettings ExtendedDevice() {
+    TVelquaSettings s = SampleDevice();
+    EXPECT_TRUE(SetMBURHOffset(s, "0"));
+    EXPECT_TRUE(SetMBURHGroup(s, -1, "0", "19", "1", "1", "1", "Meter", TModBusTable::InputRegisters));
+    EXPECT_TRUE(SetMBURHGroup(s, -1, "5", "40", "500", "0", "1", "Relays", TModBusTable::Coils));
+    EXPECT_TRUE(SetMBURHGroup(s, -1, "0", "7", "1", "1", "0", "Inputs", TModBusTable::DiscreteInputs));
+    EXPECT_TRUE(SetMBURHProps(s, -1, "6", "Energy", "1", "0", "0", "65535"));
+    EXPECT_TRUE(SetMBURHFormat(s, 4, TValueFormat::Hex, TWordOrder::ABCD));
+    EXPECT_TRUE(SetMBURHFormat(s, 6, TValueFormat::F32, TWordOrder::CDAB));
+    return s;
+}
+
+bool HasKeyStartingWith(const std::string& bytes, const std::string& family) {
+    return bytes.find("\n" + family) != std::string::npos || bytes.find("\r\n" + family) != std::string::npos;
+}
+
+TEST_F(DeviceFileTest, AFileWithoutExtensionsHasNoKeysBeyondTheHoldingLists) {
+    SaveMBUnitFile(file, SampleDevice());
+    const std::string bytes = ReadBytes(file);
+    for (const char* family : {"IRGROUP", "COGROUP", "DIGROUP", "RHFORMAT"})
+        EXPECT_FALSE(HasKeyStartingWith(bytes, family)) << family;
+    // Saved again over itself: not a byte changes.
+    SaveMBUnitFile(file, SampleDevice());
+    EXPECT_EQ(ReadBytes(file), bytes);
+}
+
+TEST_F(DeviceFileTest, TablesAndFormatsComeBackAndTheHoldingListsHoldOnlyHoldingGroups) {
+    const TVelquaSettings device = ExtendedDevice();
+    SaveMBUnitFile(file, device);
+    TVelquaSettings back;
+    const TIniFile ini(file);
+    ReadMBUnit(back, ini, "", "3.0");
+    EXPECT_EQ(back.MBURHGroups, device.MBURHGroups);
+    EXPECT_EQ(back.MBURHProps, device.MBURHProps);
+    // A reader that knows only holding registers finds the two holding groups and value kinds.
+    EXPECT_EQ(ini.ReadString("MBUNIT", "RHGROUPL0", "?"), "0");
+    EXPECT_EQ(ini.ReadString("MBUNIT", "RHGROUPL1", "?"), "100");
+    EXPECT_EQ(ini.ReadString("MBUNIT", "RHGROUPL2", "?"), "");
+    EXPECT_EQ(ini.ReadString("MBUNIT", "RHPROPST1", "?"), "1");
+    EXPECT_EQ(ini.ReadString("MBUNIT", "RHFORMAT2", "?"), "6;f32;cdab");
+    EXPECT_EQ(ini.ReadString("MBUNIT", "COGROUPN0", "?"), "Relays");
+}
+
+TEST_F(DeviceFileTest, ExtensionsOfAnEarlierSaveAreEndedWhenTheDeviceHasNone) {
+    SaveMBUnitFile(file, ExtendedDevice());
+    SaveMBUnitFile(file, SampleDevice());
+    TVelquaSettings back;
+    ReadMBUnit(back, TIniFile(file), "", "3.0");
+    TVelquaSettings expected = SampleDevice();
+    EXPECT_EQ(back.MBURHGroups, expected.MBURHGroups);
+    EXPECT_EQ(back.MBURHProps, expected.MBURHProps);
+}
+
+// A writer that follows the file rules but knows no extensions rewrites the register list
+// (register 3 deleted, so every entry moves up one) and leaves the format entries where they
+// were: those no longer naming their entry's address are ignored.
+TEST_F(DeviceFileTest, FormatEntriesAnotherWriterLeftBehindAreIgnoredWhenTheirAddressMoved) {
+    SaveMBUnitFile(file, ExtendedDevice());
+    {
+        TIniFile ini = TIniFile::ForUpdate(file);
+        const std::vector<std::pair<std::string, std::string>> kept = {{"4", "Mode"}, {"6", "Energy"}};
+        for (std::size_t n = 0; n <= kept.size(); ++n) {
+            const bool end = n == kept.size();
+            ini.WriteString("MBUNIT", "RHPROPSA" + std::to_string(n), end ? "" : kept[n].first);
+            ini.WriteString("MBUNIT", "RHPROPSD" + std::to_string(n), end ? "" : kept[n].second);
+            ini.WriteString("MBUNIT", "RHPROPSR" + std::to_string(n), end ? "" : "0");
+            ini.WriteString("MBUNIT", "RHPROPST" + std::to_string(n), end ? "" : "0");
+        }
+        ini.UpdateFile();
+    }
+    TVelquaSettings back;
+    ReadMBUnit(back, TIniFile(file), "", "3.0");
+    ASSERT_EQ(back.MBURHProps.size(), 2u);
+    // RHFORMAT0 names register 3, RHFORMAT1 register 4: entries 0 and 1 are now 4 and 6.
+    EXPECT_EQ(back.MBURHProps[0].Format, TValueFormat::Kind);
+    EXPECT_EQ(back.MBURHProps[1].Format, TValueFormat::Kind);
+    // Our next save writes the formats as the list now stands.
+    ASSERT_TRUE(SetMBURHFormat(back, 6, TValueFormat::U32, TWordOrder::DCBA));
+    SaveMBUnitFile(file, back);
+    const TIniFile ini(file);
+    EXPECT_FALSE(ini.KeyExists("MBUNIT", "RHFORMAT0"));
+    EXPECT_EQ(ini.ReadString("MBUNIT", "RHFORMAT1", "?"), "6;u32;dcba");
+    EXPECT_EQ(ini.ReadString("MBUNIT", "RHFORMAT2", "?"), "");
+}
+
+TEST(ReadMBUnit, MalformedFormatEntriesAndOverlapsWithinATableAreIgnored) {
+    const TVelquaSettings s = Read(DeviceText("RHGROUPL0=0\nRHGROUPH0=9\nRHGROUPU0=100\nRHGROUPE0=1\n"
+                                              "COGROUPL0=0\nCOGROUPH0=9\nCOGROUPU0=100\nCOGROUPE0=1\n"
+                                              "COGROUPL1=5\nCOGROUPH1=20\nCOGROUPU1=100\nCOGROUPE1=1\n"
+                                              "RHPROPSA0=1\nRHPROPSD0=A\nRHPROPSR0=0\nRHPROPST0=0\n"
+                                              "RHPROPSA1=2\nRHPROPSD1=B\nRHPROPSR1=0\nRHPROPST1=0\n"
+                                              "RHFORMAT0=1;f33;abcd\nRHFORMAT1=2;u64;cdab\n"));
+    ASSERT_EQ(s.MBURHGroups.size(), 2u);
+    EXPECT_EQ(s.MBURHGroups[0].Table, TModBusTable::HoldingRegisters);
+    EXPECT_EQ(s.MBURHGroups[1].Table, TModBusTable::Coils);
+    ASSERT_EQ(s.MBURHProps.size(), 2u);
+    EXPECT_EQ(s.MBURHProps[0].Format, TValueFormat::Kind);
+    EXPECT_EQ(s.MBURHProps[1].Format, TValueFormat::U64);
+    EXPECT_EQ(s.MBURHProps[1].Order, TWordOrder::CDAB);
+}
+
+} // namespace
+} // namespace zq

@@ -225,3 +225,120 @@ TEST(EngineSelection, ReadSizeMaxIsKeptWithinWhatTheClientCanRead) {
 
 } // namespace
 } // namespace zq::engine::test
+
+namespace zq::engine::test {
+namespace {
+
+// A device with all four tables: register N of a register table reads as 1000 + N, coil and
+// input N as N odd; writes are echoed.
+zq::test::TFakeActions TablesAnswer(const TBytes& request) {
+    using namespace zq::test;
+    const std::uint8_t function = FunctionOf(request);
+    const std::uint16_t address = AddressOf(request);
+    const std::uint16_t quantity = QuantityOf(request);
+    if (function == 3 || function == 4) {
+        TBytes pdu{function, static_cast<std::uint8_t>(2 * quantity)};
+        for (std::uint16_t i = 0; i < quantity; ++i) {
+            const auto value = static_cast<std::uint16_t>(1000 + address + i);
+            pdu.push_back(static_cast<std::uint8_t>(value >> 8));
+            pdu.push_back(static_cast<std::uint8_t>(value));
+        }
+        return Reply(ReplyTo(request, pdu));
+    }
+    if (function == 1 || function == 2) {
+        TBytes pdu{function, static_cast<std::uint8_t>((quantity + 7) / 8)};
+        pdu.resize(2 + pdu[1], 0);
+        for (std::uint16_t i = 0; i < quantity; ++i)
+            if ((address + i) % 2 == 1)
+                pdu[2 + i / 8] |= static_cast<std::uint8_t>(1u << (i % 8));
+        return Reply(ReplyTo(request, pdu));
+    }
+    return Reply(WriteReply(request));
+}
+
+class TablesEngineTest : public EngineTest {
+protected:
+    void SetUp() override {
+        Make();
+        for (int i = 0; i < 100; ++i)
+            server.Then(TablesAnswer);
+    }
+};
+
+TEST_F(TablesEngineTest, EachWindowIsReadWithItsTablesFunctionAndMayShareNumbersWithOtherTables) {
+    engine->AddWindow(0, 4, "H", MsToDateTime(1000));
+    engine->AddWindow(0, 4, "I", MsToDateTime(1000), TModBusTable::InputRegisters);
+    engine->AddWindow(0, 10, "C", MsToDateTime(1000), TModBusTable::Coils);
+    engine->AddWindow(2, 3, "D", MsToDateTime(1000), TModBusTable::DiscreteInputs);
+    EXPECT_THROW(engine->AddWindow(3, 2, "C2", MsToDateTime(1000), TModBusTable::Coils), EMBUWindowsOverlap);
+    Run();
+    timers.Step(4);
+    EXPECT_EQ(TakeEvents(), (Events{"read? 3 0 4", "read 0..3", "read? 4 0 4", "read 0..3", "read? 1 0 10",
+                                    "read 0..9", "read? 2 2 3", "read 2..4"}));
+    EXPECT_EQ(engine->Windows(1)->CurrentValue(3), 1003);
+    const TMBUTransferWindow& coils = *engine->Windows(2);
+    for (std::uint16_t reg = 0; reg < 10; ++reg)
+        EXPECT_EQ(coils.CurrentValue(reg), reg % 2) << reg;
+    EXPECT_EQ(engine->Windows(3)->CurrentValue(3), 1);
+}
+
+TEST_F(TablesEngineTest, ReadOnlyTablesTakeNoWritesAndCoilsOnlyZeroOrOne) {
+    engine->AddWindow(0, 4, "I", MsToDateTime(1000), TModBusTable::InputRegisters);
+    engine->AddWindow(0, 4, "C", MsToDateTime(1000), TModBusTable::Coils);
+    engine->AddWindow(0, 4, "D", MsToDateTime(1000), TModBusTable::DiscreteInputs);
+    EXPECT_FALSE(engine->Windows(0)->SetWriteValue(1, 5));
+    EXPECT_FALSE(engine->Windows(2)->SetWriteValue(1, 1));
+    EXPECT_FALSE(engine->Windows(1)->SetWriteValue(1, 2));
+    EXPECT_TRUE(engine->Windows(1)->SetWriteValue(1, 1));
+    engine->Windows(0)->SetState(1, stMarkedForWriting);
+    EXPECT_EQ(engine->MarkedCount(), 0u);
+}
+
+TEST_F(TablesEngineTest, CoilsAreWrittenWithFunction5AndRunsOfMarkedCoilsWithFunction15) {
+    engine->AddWindow(0, 10, "C", MsToDateTime(1000), TModBusTable::Coils);
+    TMBUTransferWindow& coils = *engine->Windows(0);
+    for (const auto& [reg, value] : {std::pair{1, 1}, {4, 1}, {5, 0}, {6, 1}}) {
+        ASSERT_TRUE(coils.SetWriteValue(static_cast<std::uint16_t>(reg), static_cast<std::uint16_t>(value)));
+        coils.SetState(static_cast<std::uint16_t>(reg), stMarkedForWriting);
+    }
+    engine->SetWritePending(true);
+    Run();
+    timers.Step(2);
+    EXPECT_EQ(TakeEvents(), (Events{"write? 5 1=1", "written 1=1", "write? 15 4=1", "written 4=1", "written 5=0",
+                                    "written 6=1"}));
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0], (TBytes{0, 1, 0, 0, 0, 6, 17, 5, 0, 1, 0xFF, 0}));
+    EXPECT_EQ(requests[1], (TBytes{0, 2, 0, 0, 0, 8, 17, 15, 0, 4, 0, 3, 1, 0b101}));
+    EXPECT_EQ(coils.CurrentValue(6), 1);
+}
+
+TEST_F(TablesEngineTest, AValueOfSeveralRegistersIsWrittenInOneFunction16RequestWhenAllItsRegistersAreMarked) {
+    engine->SetRegisterWidth(2, 2);
+    engine->SetRegisterWidth(6, 4);
+    engine->AddWindow(0, 10, "H", MsToDateTime(1000));
+    TMBUTransferWindow& window = *engine->Windows(0);
+    const auto mark = [&](std::uint16_t reg, std::uint16_t value) {
+        ASSERT_TRUE(window.SetWriteValue(reg, value));
+        window.SetState(reg, stMarkedForWriting);
+    };
+    mark(2, 0x4120);
+    mark(3, 0x0000);
+    // Only three of the four registers of the value at 6: written one by one.
+    mark(6, 1);
+    mark(7, 2);
+    mark(8, 3);
+    engine->SetWritePending(true);
+    Run();
+    timers.Step(4);
+    EXPECT_EQ(TakeEvents(), (Events{"write? 16 2=16672", "written 2=16672", "written 3=0", "write? 6 6=1",
+                                    "written 6=1", "write? 6 7=2", "written 7=2", "write? 6 8=3", "written 8=3"}));
+    const auto requests = server.Requests();
+    ASSERT_GE(requests.size(), 1u);
+    EXPECT_EQ(requests[0], (TBytes{0, 1, 0, 0, 0, 11, 17, 16, 0, 2, 0, 2, 4, 0x41, 0x20, 0, 0}));
+    EXPECT_EQ(window.CurrentValue(3), 0);
+    EXPECT_EQ(window.CurrentValue(2), 0x4120);
+}
+
+} // namespace
+} // namespace zq::engine::test

@@ -107,6 +107,36 @@ TEST_F(ModBusClientTest, WritesWithFunctions6And16) {
                             ElementsAreArray({0, 2, 0, 0, 0, 9, 1, 16, 0, 10, 0, 1, 2, 0x12, 0x34})));
 }
 
+// Each table by its own function; bits arrive packed and leave as 0 or 1 per value.
+TEST_F(ModBusClientTest, ReadsAndWritesTheOtherTables) {
+    Server.Then([](const TBytes& request) { return Reply(ReplyTo(request, {1, 2, 0b0000'0101, 0b0000'0010})); });
+    Server.Then([](const TBytes& request) { return Reply(ReplyTo(request, {2, 1, 0b0000'0001})); });
+    Server.Then([](const TBytes& request) { return Reply(ReplyTo(request, {4, 4, 0x41, 0x20, 0, 0})); });
+    Server.Then([](const TBytes& request) { return Reply(WriteReply(request)); });
+    Server.Then([](const TBytes& request) { return Reply(WriteReply(request)); });
+    Client.BaseRegister = 0;
+    Client.Connect(1000);
+    std::vector<std::uint16_t> coils(10, 7), inputs(1, 7), registers(2, 7);
+    ASSERT_TRUE(Client.ReadTable(TModBusTable::Coils, 20, 10, coils));
+    EXPECT_EQ(Client.RegistersReceived(), 10u);
+    EXPECT_THAT(coils, ElementsAre(1, 0, 1, 0, 0, 0, 0, 0, 0, 1));
+    ASSERT_TRUE(Client.ReadTable(TModBusTable::DiscreteInputs, 0, 1, inputs));
+    EXPECT_THAT(inputs, ElementsAre(1));
+    ASSERT_TRUE(Client.ReadTable(TModBusTable::InputRegisters, 3, 2, registers));
+    EXPECT_THAT(registers, ElementsAre(0x4120, 0));
+    EXPECT_TRUE(Client.WriteCoil(5, 1));
+    const std::uint16_t odd[] = {1, 1, 0};
+    EXPECT_TRUE(Client.WriteCoils(6, odd));
+    const auto& requests = Server.Requests();
+    ASSERT_EQ(requests.size(), 5u);
+    EXPECT_THAT(requests[0], ElementsAreArray({0, 1, 0, 0, 0, 6, 1, 1, 0, 20, 0, 10}));
+    EXPECT_THAT(requests[1], ElementsAreArray({0, 2, 0, 0, 0, 6, 1, 2, 0, 0, 0, 1}));
+    EXPECT_THAT(requests[2], ElementsAreArray({0, 3, 0, 0, 0, 6, 1, 4, 0, 3, 0, 2}));
+    EXPECT_THAT(requests[3], ElementsAreArray({0, 4, 0, 0, 0, 6, 1, 5, 0, 5, 0xFF, 0}));
+    EXPECT_THAT(requests[4], ElementsAreArray({0, 5, 0, 0, 0, 8, 1, 15, 0, 6, 0, 3, 1, 0b011}));
+    EXPECT_TRUE(Events.empty());
+}
+
 // A gateway forwards serial bytes as they come: the reply must be joined by its MBAP Length.
 class PiecesTest : public ModBusClientTest, public testing::WithParamInterface<std::vector<std::size_t>> {};
 
