@@ -37,9 +37,11 @@ template <class T> void StoreSorted(std::vector<T>& List, int Index, int Positio
 
 bool SetMBURHGroup(TVelquaSettings& S, int Index, std::string_view LoText, std::string_view HiText,
                    std::string_view PerText, std::string_view UnitText, std::string_view EnText,
-                   std::string_view NameText, TModBusTable Table) {
+                   std::string_view NameText, std::optional<TModBusTable> TableGiven) {
     auto& groups = S.MBURHGroups;
     Index = AddOrReplaceIndex(Index, Count(groups));
+    const TModBusTable Table = TableGiven.value_or(
+        Index < Count(groups) ? groups[static_cast<std::size_t>(Index)].Table : TModBusTable::HoldingRegisters);
     const bool en = YesNoText(EnText);
     const std::int64_t lo = WordDef(LoText, 65535);
     const std::int64_t hi = WordDef(HiText, 65535);

@@ -5,6 +5,7 @@
 // returning false and then leaves the record unchanged, and keeps both lists
 // sorted and free of overlaps.
 
+#include <optional>
 #include <string_view>
 
 #include "ValueFormat.h"
@@ -15,11 +16,12 @@ namespace zq {
 // Stores one group. Index -1 (or any index outside 0..count) adds; an
 // existing index replaces that group, which moves to its sorted place.
 // UnitText is a period unit index "0".."3"; EnText a yes/no text. Groups of
-// different tables may share registers.
+// different tables may share registers. Without a table a new group reads
+// holding registers and a replaced one keeps its table.
 [[nodiscard]] bool SetMBURHGroup(TVelquaSettings& S, int Index, std::string_view LoText,
                                  std::string_view HiText, std::string_view PerText, std::string_view UnitText,
                                  std::string_view EnText, std::string_view NameText,
-                                 TModBusTable Table = TModBusTable::HoldingRegisters);
+                                 std::optional<TModBusTable> Table = std::nullopt);
 
 // Stores one register's properties, as SetMBURHGroup does for groups. MinText
 // and MaxText are the kind's full range as decimal text.

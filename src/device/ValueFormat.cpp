@@ -26,19 +26,11 @@ std::uint16_t SwapBytes(std::uint16_t Word) {
     return static_cast<std::uint16_t>((Word << 8) | (Word >> 8));
 }
 
-std::string Lower(std::string_view Text) {
-    std::string s(Text);
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 template <std::size_t N>
 std::optional<std::size_t> IndexByName(const std::array<std::string_view, N>& Names, std::string_view Name) {
-    const std::string lower = Lower(Name);
+    const std::string upper = UpperAscii(Name);
     for (std::size_t i = 0; i < N; ++i)
-        if (Names[i] == lower)
+        if (UpperAscii(Names[i]) == upper)
             return i;
     return std::nullopt;
 }
@@ -110,16 +102,16 @@ TValueTextResult IntegerText(std::string_view Text, bool Signed, std::size_t Wid
 }
 
 template <class Float> std::optional<Float> SpecialFloat(std::string_view Text) {
-    const std::string lower = Lower(Text);
-    std::string_view word = lower;
+    const std::string upper = UpperAscii(Text);
+    std::string_view word = upper;
     bool negative = false;
     if (!word.empty() && (word.front() == '+' || word.front() == '-')) {
         negative = word.front() == '-';
         word.remove_prefix(1);
     }
-    if (word == "nan")
+    if (word == "NAN")
         return std::numeric_limits<Float>::quiet_NaN();
-    if (word == "inf" || word == "infinity")
+    if (word == "INF" || word == "INFINITY")
         return negative ? -std::numeric_limits<Float>::infinity() : std::numeric_limits<Float>::infinity();
     return std::nullopt;
 }

@@ -123,8 +123,10 @@ public:
     // Windows of different tables may share register numbers.
     void AddWindow(std::uint16_t lo, std::uint32_t count, const std::string& name, TDateTime updatePeriod,
                    TModBusTable table = TModBusTable::HoldingRegisters);
-    // The registers a value starting at the stored address takes (see TMBRegPropertiesList).
-    void SetRegisterWidth(std::uint16_t address, std::uint8_t width) { F.Properties.SetWidth(address, width); }
+    // The format of the value starting at the stored address (see TMBRegPropertiesList).
+    void SetRegisterFormat(std::uint16_t address, TValueFormat format, TWordOrder order) {
+        F.Properties.SetFormat(address, format, order);
+    }
     // Refused (false) while a connect or a cycle runs, or after Release.
     bool SetTiming(int requestPeriodMs, int timeOutMs);
 

@@ -25,16 +25,21 @@ const TMBRegPropertiesList::Entry* TMBRegPropertiesList::Find(std::uint16_t addr
     return it == FEntries.end() ? nullptr : &it->second;
 }
 
-void TMBRegPropertiesList::SetWidth(std::uint16_t address, std::uint8_t width) {
-    if (width > 1)
-        FWidths[address] = width;
+void TMBRegPropertiesList::SetFormat(std::uint16_t address, TValueFormat format, TWordOrder order) {
+    if (format != TValueFormat::Kind)
+        FFormats[address] = {format, order};
     else
-        FWidths.erase(address);
+        FFormats.erase(address);
 }
 
-std::uint8_t TMBRegPropertiesList::Width(std::uint16_t address) const {
-    const auto it = FWidths.find(address);
-    return it == FWidths.end() ? 1 : it->second;
+TValueFormat TMBRegPropertiesList::Format(std::uint16_t address) const {
+    const auto it = FFormats.find(address);
+    return it == FFormats.end() ? TValueFormat::Kind : it->second.first;
+}
+
+TWordOrder TMBRegPropertiesList::WordOrder(std::uint16_t address) const {
+    const auto it = FFormats.find(address);
+    return it == FFormats.end() ? TWordOrder::ABCD : it->second.second;
 }
 
 std::string TMBRegPropertiesList::Title(std::uint16_t address) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ValueFormat.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -37,14 +39,18 @@ public:
     [[nodiscard]] std::string Title(std::uint16_t address) const;
     [[nodiscard]] std::size_t Count() const { return FEntries.size(); }
 
-    // Registers one value starting at the address takes (1, 2 or 4): a value of several
-    // registers is written with one function 16 request when all of them are marked.
-    void SetWidth(std::uint16_t address, std::uint8_t width);
-    [[nodiscard]] std::uint8_t Width(std::uint16_t address) const;
+    // The format of the value starting at the address (Kind when none was set). A value of
+    // several registers is written with one function 16 request when all of them are marked.
+    void SetFormat(std::uint16_t address, TValueFormat format, TWordOrder order);
+    [[nodiscard]] TValueFormat Format(std::uint16_t address) const;
+    [[nodiscard]] TWordOrder WordOrder(std::uint16_t address) const;
+    [[nodiscard]] std::uint32_t Width(std::uint16_t address) const {
+        return static_cast<std::uint32_t>(FormatWidth(Format(address)));
+    }
 
 private:
     std::map<std::uint16_t, Entry> FEntries;
-    std::map<std::uint16_t, std::uint8_t> FWidths; // only those above 1
+    std::map<std::uint16_t, std::pair<TValueFormat, TWordOrder>> FFormats; // only those not Kind
 };
 
 } // namespace zq::engine

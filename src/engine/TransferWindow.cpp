@@ -132,6 +132,39 @@ std::uint32_t TMBUTransferWindow::ValueWidth(std::uint16_t reg) const {
     return F.Properties->Width(static_cast<std::uint16_t>(reg - F.Offset));
 }
 
+TRegisterFormat TMBUTransferWindow::Format(std::uint16_t reg) const {
+    const auto index = IndexOf(reg);
+    if (!index || IsBitTable(F.Table))
+        return {};
+    const std::uint16_t flags = F.Registers[wPropFlags][*index];
+    // The kind's code back from the flags: bit 2 signed, bit 1 decimals, bits 1 and 0 two places.
+    std::uint8_t valType = 0;
+    if ((flags & pfChar) != 0)
+        valType = 1;
+    else
+        valType = static_cast<std::uint8_t>(((flags & pfSigned) != 0 ? 4 : 0) | ((flags & pfDecimal1) != 0 ? 2 : 0) |
+                                            ((flags & pfDecimal2) != 0 ? 1 : 0));
+    const auto address = static_cast<std::uint16_t>(reg - F.Offset);
+    return {F.Properties->Format(address), F.Properties->WordOrder(address), valType};
+}
+
+std::optional<std::uint16_t> TMBUTransferWindow::CoveredBy(std::uint16_t reg) const {
+    const auto index = IndexOf(reg);
+    if (!index || IsBitTable(F.Table))
+        return std::nullopt;
+    for (std::uint32_t back = 1; back < kMaxFormatWidth && back <= *index; ++back) {
+        const auto first = static_cast<std::uint16_t>(reg - back);
+        if (ValueWidth(first) > back)
+            return first;
+    }
+    return std::nullopt;
+}
+
+bool TMBUTransferWindow::ValueCut(std::uint16_t reg) const {
+    const auto index = IndexOf(reg);
+    return index && *index + ValueWidth(reg) > F.Count;
+}
+
 std::string TMBUTransferWindow::RegisterName(std::uint16_t reg) const {
     if (!Contains(reg))
         return {};
@@ -179,6 +212,17 @@ void TMBUTransferWindow::SetState(std::uint16_t reg, std::uint16_t state) {
         CountMark(marked);
 }
 
+std::string TMBUTransferWindow::WordText(TMBUWord word, std::uint32_t index,
+                                         std::string_view decimalSeparator) const {
+    const auto reg = static_cast<std::uint16_t>(F.First + index);
+    const TRegisterFormat format = Format(reg);
+    if (format.Format == TValueFormat::Kind)
+        return KindText(index, F.Registers[word][index], decimalSeparator);
+    const std::size_t width = std::min<std::size_t>(format.Width(), F.Count - index);
+    const std::span<const std::uint16_t> registers(F.Registers[word].data() + index, width);
+    return RegistersToText(format, registers, decimalSeparator).value_or(std::string{});
+}
+
 std::string TMBUTransferWindow::KindText(std::uint32_t index, std::uint16_t value,
                                          std::string_view decimalSeparator) const {
     const std::uint16_t flags = F.Registers[wPropFlags][index];
@@ -216,15 +260,15 @@ std::string TMBUTransferWindow::ColumnTextAt(int column, std::uint32_t index,
                                              std::string_view decimalSeparator) const {
     switch (column) {
     case colPrevValue:
-        return KindText(index, F.Registers[wPrevValue][index], decimalSeparator);
+        return WordText(wPrevValue, index, decimalSeparator);
     case colValue:
-        return KindText(index, F.Registers[wValue][index], decimalSeparator);
+        return WordText(wValue, index, decimalSeparator);
     case colWriteValue:
         if (!CanWriteAt(index))
             return "--------";
         if (!MarkedAt(index))
             return " ";
-        return KindText(index, F.Registers[wWriteValue][index], decimalSeparator);
+        return WordText(wWriteValue, index, decimalSeparator);
     case colRegisterName:
         return RegisterName(static_cast<std::uint16_t>(F.First + index));
     default:

@@ -75,6 +75,14 @@ public:
     [[nodiscard]] TModBusTable Table() const { return F.Table; }
     // Registers the value starting at reg takes by its properties (1 in a bit table).
     [[nodiscard]] std::uint32_t ValueWidth(std::uint16_t reg) const;
+    // The format of the value starting at reg (the kind in a bit table), with the kind's code.
+    [[nodiscard]] TRegisterFormat Format(std::uint16_t reg) const;
+    // The first register of the value of several registers that covers reg, when reg is not
+    // its first register itself.
+    [[nodiscard]] std::optional<std::uint16_t> CoveredBy(std::uint16_t reg) const;
+    // True when the value starting at reg needs registers past the window's end: its texts
+    // are empty, never a number made of registers it does not have.
+    [[nodiscard]] bool ValueCut(std::uint16_t reg) const;
     [[nodiscard]] std::uint16_t First() const { return F.First; }
     [[nodiscard]] std::uint32_t Count() const { return F.Count; }
     // Last register number; meaningless for an empty window.
@@ -142,6 +150,8 @@ private:
     [[nodiscard]] bool InRangeAt(std::uint32_t index, std::uint16_t value) const;
     [[nodiscard]] std::string KindText(std::uint32_t index, std::uint16_t value,
                                        std::string_view decimalSeparator) const;
+    // One word of the register at index (and of those its value covers) in its format.
+    [[nodiscard]] std::string WordText(TMBUWord word, std::uint32_t index, std::string_view decimalSeparator) const;
     [[nodiscard]] std::string ColumnTextAt(int column, std::uint32_t index,
                                            std::string_view decimalSeparator) const;
 

@@ -169,7 +169,7 @@ bool TConnectionController::AddWindows(TMBUConnection& engine) {
         const TValKindFlags flags = ValKindFlags(p.ValType);
         engine.SetRegisterProperties(p.Addr, p.Name, p.ReadOnly, flags.Signed, flags.Decimal1, flags.Decimal2,
                                      flags.IsChar, p.ValMin, p.ValMax);
-        engine.SetRegisterWidth(p.Addr, static_cast<std::uint8_t>(FormatWidth(p.Format)));
+        engine.SetRegisterFormat(p.Addr, p.Format, p.Order);
     }
     try {
         for (const TMBURHGroup& g : groups) {

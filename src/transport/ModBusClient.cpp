@@ -113,28 +113,26 @@ bool TModBusClient::ReadTable(TModBusTable table, std::uint16_t registerNumber, 
     return result;
 }
 
+bool TModBusClient::Write(TModBusFunction function, std::uint16_t registerNumber,
+                          std::span<const std::uint16_t> values) {
+    std::vector<std::uint16_t> scratch(values.begin(), values.end());
+    return WithAutoConnect([&] { return SendCommand(function, registerNumber, scratch); });
+}
+
 bool TModBusClient::WriteCoil(std::uint16_t registerNumber, std::uint16_t value) {
-    std::uint16_t scratch[1] = {value};
-    return WithAutoConnect(
-        [&] { return SendCommand(TModBusFunction::WriteSingleCoil, registerNumber, scratch); });
+    return Write(TModBusFunction::WriteSingleCoil, registerNumber, std::span(&value, 1));
 }
 
 bool TModBusClient::WriteCoils(std::uint16_t registerNumber, std::span<const std::uint16_t> values) {
-    std::vector<std::uint16_t> scratch(values.begin(), values.end());
-    return WithAutoConnect(
-        [&] { return SendCommand(TModBusFunction::WriteMultipleCoils, registerNumber, scratch); });
+    return Write(TModBusFunction::WriteMultipleCoils, registerNumber, values);
 }
 
 bool TModBusClient::WriteRegister(std::uint16_t registerNumber, std::uint16_t value) {
-    std::uint16_t scratch[1] = {value};
-    return WithAutoConnect(
-        [&] { return SendCommand(TModBusFunction::WriteSingleRegister, registerNumber, scratch); });
+    return Write(TModBusFunction::WriteSingleRegister, registerNumber, std::span(&value, 1));
 }
 
 bool TModBusClient::WriteRegisters(std::uint16_t registerNumber, std::span<const std::uint16_t> values) {
-    std::vector<std::uint16_t> scratch(values.begin(), values.end());
-    return WithAutoConnect(
-        [&] { return SendCommand(TModBusFunction::WriteMultipleRegisters, registerNumber, scratch); });
+    return Write(TModBusFunction::WriteMultipleRegisters, registerNumber, values);
 }
 
 std::chrono::milliseconds TModBusClient::RemainingWait() const {

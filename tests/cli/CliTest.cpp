@@ -108,6 +108,21 @@ INSTANTIATE_TEST_SUITE_P(
                     TUsageCase{{"write", "@", "1", "0x10"}, "VALUE"},
                     TUsageCase{{"frobnicate"}, "subcommand"}, TUsageCase{{}, "subcommand"}));
 
+// The tables and formats: 63 floats take 126 registers; bits have no formats; input
+// registers and discrete inputs cannot be written; a value must fit its format.
+INSTANTIATE_TEST_SUITE_P(
+    Formats, CliUsageTest,
+    testing::Values(TUsageCase{{"read", "@", "1", "63", "--format", "f32"}, "COUNT"},
+                    TUsageCase{{"read", "@", "65534", "1", "--format", "u64"}, "COUNT"},
+                    TUsageCase{{"read", "@", "1", "1", "--format", "float"}, "--format"},
+                    TUsageCase{{"read", "@", "1", "1", "--table", "coils", "--format", "f32"}, "--format"},
+                    TUsageCase{{"read", "@", "1", "1", "--word-order", "abdc"}, "--word-order"},
+                    TUsageCase{{"write", "@", "1", "1", "--table", "input"}, "--table"},
+                    TUsageCase{{"write", "@", "1", "2", "--table", "coils"}, "VALUE"},
+                    TUsageCase{{"write", "@", "1", "4294967296", "--format", "u32"}, "VALUE"},
+                    TUsageCase{{"write", "@", "1", "1e39", "--format", "f32"}, "VALUE"},
+                    TUsageCase{{"write", "@", "65535", "1.5", "--format", "f32"}, "VALUE"}));
+
 class CliFailureTest : public testing::Test {
 protected:
     TRun Read() { return RunCommand({"read", At(Server.Port()), "1", "2", "--timeout", "300"}); }

@@ -69,11 +69,13 @@ TEST_F(FileCommandsTest, DeviceAsJson) {
     EXPECT_EQ(j["MBURHReadSizeMax"], 125);
     EXPECT_EQ(j["MBURHWriteFN"], false);
     EXPECT_EQ(j["MBURHGroups"], nlohmann::json::parse(R"([
-        {"Lo": 0, "Hi": 9, "UpdatePer": 5000, "En": true, "Name": "Boiler"},
-        {"Lo": 10, "Hi": 10, "UpdatePer": 25, "En": false, "Name": ""}])"));
+        {"Lo": 0, "Hi": 9, "UpdatePer": 5000, "En": true, "Name": "Boiler", "Table": "holding"},
+        {"Lo": 10, "Hi": 10, "UpdatePer": 25, "En": false, "Name": "", "Table": "holding"}])"));
     EXPECT_EQ(j["MBURHProps"], nlohmann::json::parse(R"([
-        {"Addr": 3, "Name": "Temp", "ReadOnly": true, "ValType": 6, "ValMin": -32768, "ValMax": 32767},
-        {"Addr": 4, "Name": "Mode", "ReadOnly": false, "ValType": 1, "ValMin": 0, "ValMax": 65535}])"));
+        {"Addr": 3, "Name": "Temp", "ReadOnly": true, "ValType": 6, "ValMin": -32768, "ValMax": 32767,
+         "Format": "kind", "WordOrder": "abcd"},
+        {"Addr": 4, "Name": "Mode", "ReadOnly": false, "ValType": 1, "ValMin": 0, "ValMax": 65535,
+         "Format": "kind", "WordOrder": "abcd"}])"));
 }
 
 TEST_F(FileCommandsTest, ForeignVersionIsReadAfterAWarning) {

@@ -336,3 +336,23 @@ TEST(ReadMBUnit, MalformedFormatEntriesAndOverlapsWithinATableAreIgnored) {
 
 } // namespace
 } // namespace zq
+
+namespace zq {
+namespace {
+
+TEST(SetMBURHGroup, AReplacedGroupKeepsItsTableUnlessAnotherIsGiven) {
+    TVelquaSettings s;
+    ASSERT_TRUE(SetMBURHGroup(s, -1, "0", "9", "1", "1", "1", "Relays", TModBusTable::Coils));
+    ASSERT_TRUE(SetMBURHGroup(s, -1, "0", "9", "1", "1", "1", "Setpoints"));
+    // Same registers in the same table: refused.
+    EXPECT_FALSE(SetMBURHGroup(s, -1, "5", "6", "1", "1", "1", "", TModBusTable::Coils));
+    const int coils = s.MBURHGroups[0].Table == TModBusTable::Coils ? 0 : 1;
+    ASSERT_TRUE(SetMBURHGroup(s, coils, "0", "19", "1", "1", "1", "Relays"));
+    EXPECT_EQ(s.MBURHGroups[static_cast<std::size_t>(coils)].Table, TModBusTable::Coils);
+    EXPECT_EQ(s.MBURHGroups[static_cast<std::size_t>(coils)].Hi, 19);
+    ASSERT_TRUE(SetMBURHGroup(s, coils, "0", "19", "1", "1", "1", "Inputs", TModBusTable::DiscreteInputs));
+    EXPECT_EQ(s.MBURHGroups[static_cast<std::size_t>(coils)].Table, TModBusTable::DiscreteInputs);
+}
+
+} // namespace
+} // namespace zq

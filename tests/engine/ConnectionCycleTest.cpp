@@ -314,8 +314,8 @@ TEST_F(TablesEngineTest, CoilsAreWrittenWithFunction5AndRunsOfMarkedCoilsWithFun
 }
 
 TEST_F(TablesEngineTest, AValueOfSeveralRegistersIsWrittenInOneFunction16RequestWhenAllItsRegistersAreMarked) {
-    engine->SetRegisterWidth(2, 2);
-    engine->SetRegisterWidth(6, 4);
+    engine->SetRegisterFormat(2, TValueFormat::F32, TWordOrder::ABCD);
+    engine->SetRegisterFormat(6, TValueFormat::U64, TWordOrder::CDAB);
     engine->AddWindow(0, 10, "H", MsToDateTime(1000));
     TMBUTransferWindow& window = *engine->Windows(0);
     const auto mark = [&](std::uint16_t reg, std::uint16_t value) {

@@ -108,8 +108,11 @@ TEST_P(ServeRefusedTest, WithTheExceptionAndNothingWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ServeRefusedTest,
-    ::testing::Values(RefusedCase{"ReadInputRegisters", {4, 0, 10, 0, 1}, 1},
-                      RefusedCase{"WriteCoil", {5, 0, 10, 0xFF, 0}, 1},
+    ::testing::Values(RefusedCase{"ReadInputRegistersOfADeviceWithoutThem", {4, 0, 10, 0, 1}, 2},
+                      RefusedCase{"MaskWriteRegister", {22, 0, 10, 0xFF, 0, 0, 0}, 1},
+                      RefusedCase{"WriteCoilNeitherOnNorOff", {5, 0, 10, 0x12, 0x34}, 3},
+                      RefusedCase{"WriteCoilsByteCountWrong", {15, 0, 10, 0, 9, 1, 0xFF}, 3},
+                      RefusedCase{"ReadCoils2001", {1, 0, 0, 0x07, 0xD1}, 3},
                       RefusedCase{"ReadZeroRegisters", {3, 0, 10, 0, 0}, 3},
                       RefusedCase{"Read126Registers", {3, 0, 10, 0, 126}, 3},
                       RefusedCase{"ReadWithoutQuantity", {3, 0, 10}, 3},
@@ -124,6 +127,29 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"WriteMultipleAcrossTheEnd", {16, 0, 19, 0, 2, 4, 0, 1, 0, 2}, 2},
                       RefusedCase{"ReadPast65535", {3, 0xFF, 0xFF, 0, 2}, 2}),
     [](const auto& info) { return info.param.name; });
+
+// Input registers 0..3 and coils 5..14 described; discrete inputs from the pattern.
+TEST(ServeTables, ReadsEachTableAndWritesCoilsPackedLowBitFirst) {
+    SimDevice device = SimDevice::Described(
+        {{0, 3, TModBusTable::InputRegisters}, {5, 14, TModBusTable::Coils}}, {});
+    const std::uint16_t inputs[] = {0x4120, 0};
+    device.Write(0, inputs, 0.0, TModBusTable::InputRegisters);
+    const auto serve = [&](const Bytes& pdu) {
+        const Bytes frame = Frame(pdu);
+        return Serve(ParseRequest(frame), device, 0.0);
+    };
+    const auto tail = [](const ServiceResult& r) { return Bytes(r.reply.begin() + 7, r.reply.end()); };
+
+    EXPECT_THAT(tail(serve({4, 0, 0, 0, 2})), ElementsAre(4, 4, 0x41, 0x20, 0, 0));
+    EXPECT_EQ(serve({3, 0, 0, 0, 1}).exception, 2); // no holding registers described
+    EXPECT_THAT(tail(serve({15, 0, 5, 0, 10, 2, 0b1000'0101, 0b10})), ElementsAre(15, 0, 5, 0, 10));
+    EXPECT_THAT(tail(serve({5, 0, 6, 0xFF, 0})), ElementsAre(5, 0, 6, 0xFF, 0));
+    // 5, 6, 7 and 12 on, 14 on; read as 10 coils in two bytes.
+    EXPECT_THAT(tail(serve({1, 0, 5, 0, 10})), ElementsAre(1, 2, 0b1000'0111, 0b10));
+    EXPECT_EQ(serve({1, 0, 14, 0, 2}).exception, 2);
+    // Discrete inputs: every third one on.
+    EXPECT_THAT(tail(serve({2, 0, 0, 0, 10})), ElementsAre(2, 2, 0b0100'1001, 0b10));
+}
 
 TEST(ServeAllRegisters, RefusesOnlyWhatRunsPastTheLastRegister) {
     SimDevice all = SimDevice::AllRegisters();

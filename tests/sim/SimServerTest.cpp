@@ -147,9 +147,10 @@ TEST_F(SimServerTest, ReadsAreRefusedOutsideTheDescribedGroups) {
 TEST_F(SimServerTest, AnyOtherFunctionGetsException1) {
     Start({});
     const int fd = RawConnection();
-    const Bytes readInputRegisters = {0, 9, 0, 0, 0, 6, 1, 4, 0, 0, 0, 1};
-    ::send(fd, readInputRegisters.data(), readInputRegisters.size(), 0);
-    EXPECT_THAT(ReceiveOnce(fd), ElementsAre(0, 9, 0, 0, 0, 3, 1, 0x84, 1));
+    // Function 22, mask write register: not served.
+    const Bytes maskWrite = {0, 9, 0, 0, 0, 8, 1, 22, 0, 0, 0xFF, 0, 0, 1};
+    ::send(fd, maskWrite.data(), maskWrite.size(), 0);
+    EXPECT_THAT(ReceiveOnce(fd), ElementsAre(0, 9, 0, 0, 0, 3, 1, 0x96, 1));
 }
 
 TEST_F(SimServerTest, InjectedExceptionsReachTheClientWithTheirCode) {

@@ -25,27 +25,36 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-json GroupJson(const TMBURHGroup& G) {
-    return json{{"Lo", G.Lo}, {"Hi", G.Hi}, {"UpdatePer", G.UpdatePer}, {"En", G.En}, {"Name", G.Name}};
+// With Formats, also each group's table and each register's format and word order.
+json GroupJson(const TMBURHGroup& G, bool Formats) {
+    json j{{"Lo", G.Lo}, {"Hi", G.Hi}, {"UpdatePer", G.UpdatePer}, {"En", G.En}, {"Name", G.Name}};
+    if (Formats)
+        j["Table"] = TableName(G.Table);
+    return j;
 }
 
-json PropsJson(const TMBURHProps& P) {
-    return json{{"Addr", P.Addr},
-                {"Name", P.Name},
-                {"ReadOnly", P.ReadOnly},
-                {"ValType", P.ValType},
-                {"ValMin", RangeValue(P.ValMin, P.ValType)},
-                {"ValMax", RangeValue(P.ValMax, P.ValType)}};
+json PropsJson(const TMBURHProps& P, bool Formats) {
+    json j{{"Addr", P.Addr},
+           {"Name", P.Name},
+           {"ReadOnly", P.ReadOnly},
+           {"ValType", P.ValType},
+           {"ValMin", RangeValue(P.ValMin, P.ValType)},
+           {"ValMax", RangeValue(P.ValMax, P.ValType)}};
+    if (Formats) {
+        j["Format"] = FormatName(P.Format);
+        j["WordOrder"] = WordOrderName(P.Order);
+    }
+    return j;
 }
 
 // The device part and the unit id, in the record's field order.
-json DeviceJson(const TVelquaSettings& S) {
+json DeviceJson(const TVelquaSettings& S, bool Formats = false) {
     json groups = json::array();
     for (const auto& g : S.MBURHGroups)
-        groups.push_back(GroupJson(g));
+        groups.push_back(GroupJson(g, Formats));
     json props = json::array();
     for (const auto& p : S.MBURHProps)
-        props.push_back(PropsJson(p));
+        props.push_back(PropsJson(p, Formats));
     json j = json::object();
     j["MBUTitle"] = S.MBUTitle;
     j["MBUID"] = S.MBUID;
@@ -135,7 +144,7 @@ int RunDeviceCommand(const TDeviceCommand& Command, std::ostream& Out, std::ostr
     if (!LoadDeviceFile(Command.File, s, prompt, Err))
         return 1;
     if (Command.Json) {
-        PrintJson(Out, DeviceJson(s));
+        PrintJson(Out, DeviceJson(s, true));
         return 0;
     }
     for (const auto& line : MBUnitSummaryLines(s))

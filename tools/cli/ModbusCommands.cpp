@@ -3,6 +3,7 @@
 #include "CliArguments.h"
 #include "ExchangeTexts.h"
 #include "ModBusClient.h"
+#include "ValueFormat.h"
 
 #include <memory>
 #include <string>
@@ -108,34 +109,96 @@ void PrintRegister(TCliContext& context, std::int64_t reg, std::uint16_t value) 
     context.Out << static_cast<std::uint16_t>(reg) << ": " << value << '\n';
 }
 
+// How values are read and written: the table, and the format of a register table's values.
+struct TValueArguments {
+    std::string Table = "holding";
+    std::string Format = "u16";
+    std::string Order = "abcd";
+};
+
+void AddValueOptions(CLI::App& command, TValueArguments& arguments, bool readOnlyTables) {
+    const std::vector<std::string> tables = readOnlyTables
+                                                ? std::vector<std::string>{"holding", "input", "coils", "discrete"}
+                                                : std::vector<std::string>{"holding", "coils"};
+    command.add_option("--table", arguments.Table, "Modbus table")
+        ->capture_default_str()
+        ->check(CLI::IsMember(tables));
+    command.add_option("--format", arguments.Format, "Format of a register's value")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"u16", "i16", "hex", "bin", "u32", "i32", "f32", "u64", "i64", "f64"}));
+    command.add_option("--word-order", arguments.Order, "Order of the registers of a 32- or 64-bit value")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"abcd", "cdab", "badc", "dcba"}));
+}
+
+TRegisterFormat RegisterFormatOf(const TValueArguments& arguments) {
+    TRegisterFormat format;
+    format.Order = *WordOrderByName(arguments.Order);
+    if (arguments.Format == "u16" || arguments.Format == "i16") {
+        format.Format = TValueFormat::Kind;
+        format.ValType = arguments.Format == "i16" ? 4 : 0;
+    } else {
+        format.Format = *FormatByName(arguments.Format);
+    }
+    return format;
+}
+
+TModBusTable TableOf(const TValueArguments& arguments) {
+    return *TableByName(arguments.Table);
+}
+
+// Coils and discrete inputs are bits: only their plain form applies.
+bool CheckBitFormat(const TValueArguments& arguments, TCliContext& context) {
+    if (!IsBitTable(TableOf(arguments)) || arguments.Format == "u16")
+        return true;
+    context.Err << "--format: the " << arguments.Table << " table holds bits, read as u16 (0 or 1)\n";
+    context.ExitCode = 1;
+    return false;
+}
+
 } // namespace
 
 void RegisterModbusCommands(CLI::App& app, TCliContext& context) {
     auto readArguments = std::make_shared<TLinkArguments>();
+    auto readValues = std::make_shared<TValueArguments>();
     auto count = std::make_shared<std::string>();
-    CLI::App* read =
-        app.add_subcommand("read", "Read holding registers (function 3) and print REG: VALUE lines");
+    CLI::App* read = app.add_subcommand(
+        "read", "Read registers, coils or inputs (functions 3, 4, 1, 2) and print REG: VALUE lines");
     AddLinkOptions(*read, *readArguments);
-    read->add_option("COUNT", *count, "Number of registers")
+    read->add_option("COUNT", *count, "Number of values (a 32-bit value takes 2 registers, a 64-bit one 4)")
         ->type_name("N")
         ->required()
         ->check(CanonicalRange(1, 125, "a count"));
-    read->callback([&context, readArguments, count] {
+    AddValueOptions(*read, *readValues, true);
+    read->callback([&context, readArguments, readValues, count] {
+        if (!CheckBitFormat(*readValues, context))
+            return;
+        const TRegisterFormat format = RegisterFormatOf(*readValues);
+        const std::size_t width = format.Width();
         const auto reg = Number(readArguments->Register);
-        const auto n = static_cast<std::uint16_t>(Number(*count));
+        const std::int64_t registers = Number(*count) * static_cast<std::int64_t>(width);
+        if (registers > 125 || reg + registers > 65536) {
+            context.Err << "COUNT: " << *count << " values of " << width
+                        << " registers run past 125 registers or register 65535\n";
+            context.ExitCode = 1;
+            return;
+        }
+        const auto n = static_cast<std::uint16_t>(registers);
         std::vector<std::uint16_t> values(n);
         std::size_t received = 0;
         TCommandClient client(*readArguments, context);
         if (!client.Run([&](TModBusClient& c) {
-                const bool ok = c.ReadHoldingRegisters(static_cast<std::uint16_t>(reg), n, values);
+                const bool ok = c.ReadTable(TableOf(*readValues), static_cast<std::uint16_t>(reg), n, values);
                 received = c.RegistersReceived();
                 return ok;
             }))
             return;
         // Registers the reply did not carry are the client's zero fill, not values: they are
-        // not printed, and the read fails.
-        for (std::size_t i = 0; i < received; ++i)
-            PrintRegister(context, reg + static_cast<std::int64_t>(i), values[i]);
+        // not printed (nor a value they would complete), and the read fails.
+        for (std::size_t i = 0; i + width <= received; i += width) {
+            const auto text = RegistersToText(format, std::span(values).subspan(i, width), ".");
+            context.Out << static_cast<std::uint16_t>(reg + static_cast<std::int64_t>(i)) << ": " << *text << '\n';
+        }
         if (received < n) {
             context.Err << ShortReplyLine(received, n) << '\n';
             context.ExitCode = 3;
@@ -143,26 +206,55 @@ void RegisterModbusCommands(CLI::App& app, TCliContext& context) {
     });
 
     auto writeArguments = std::make_shared<TLinkArguments>();
+    auto writeValues = std::make_shared<TValueArguments>();
     auto value = std::make_shared<std::string>();
     auto multiple = std::make_shared<bool>(false);
-    CLI::App* write =
-        app.add_subcommand("write", "Write one holding register (function 6, or 16 with --fc16)");
+    CLI::App* write = app.add_subcommand(
+        "write", "Write one holding register (function 6, or 16 with --fc16), a value of several registers "
+                 "(function 16) or a coil (function 5)");
     AddLinkOptions(*write, *writeArguments);
-    write->add_option("VALUE", *value, "New value")
-        ->type_name("N")
-        ->required()
-        ->check(CanonicalRange(0, 65535, "a value"));
-    write->add_flag("--fc16", *multiple, "Write with function 16 instead of 6");
-    write->callback([&context, writeArguments, value, multiple] {
+    write->add_option("VALUE", *value, "New value in the format (a coil: 0 or 1)")->type_name("V")->required();
+    write->add_flag("--fc16", *multiple, "Write a single register with function 16 instead of 6");
+    AddValueOptions(*write, *writeValues, false);
+    write->callback([&context, writeArguments, writeValues, value, multiple] {
+        if (!CheckBitFormat(*writeValues, context))
+            return;
         const auto reg = static_cast<std::uint16_t>(Number(writeArguments->Register));
-        const auto v = static_cast<std::uint16_t>(Number(*value));
+        const bool coil = TableOf(*writeValues) == TModBusTable::Coils;
+        const TRegisterFormat format = RegisterFormatOf(*writeValues);
+        // A plain register or coil takes canonical decimal numbers only, as everywhere.
+        const bool plain = coil || writeValues->Format == "u16";
+        TValueTextResult registers;
+        if (plain) {
+            const std::int64_t highest = coil ? 1 : 65535;
+            if (const auto number = CanonicalNumber(*value, 0, highest)) {
+                registers.Registers[0] = static_cast<std::uint16_t>(*number);
+                registers.Count = 1;
+            } else {
+                registers.Error = TValueTextError::OutOfRange;
+            }
+        } else {
+            registers = TextToRegisters(format, *value);
+        }
+        if (!registers.Ok() || reg + registers.Count > 65536) {
+            context.Err << "VALUE: '" << *value << "' is not a value of " << writeValues->Format
+                        << (coil ? " (a coil: 0 or 1)" : "") << " at register " << reg << '\n';
+            context.ExitCode = 1;
+            return;
+        }
         TCommandClient client(*writeArguments, context);
         if (!client.Run([&](TModBusClient& c) {
-                const std::uint16_t values[] = {v};
-                return *multiple ? c.WriteRegisters(reg, values) : c.WriteRegister(reg, v);
+                if (coil)
+                    return c.WriteCoil(reg, registers.Registers[0]);
+                if (registers.Count > 1 || *multiple)
+                    return c.WriteRegisters(reg, registers.View());
+                return c.WriteRegister(reg, registers.Registers[0]);
             }))
             return;
-        PrintRegister(context, reg, v);
+        if (plain)
+            PrintRegister(context, reg, registers.Registers[0]);
+        else
+            context.Out << reg << ": " << *RegistersToText(format, registers.View(), ".") << '\n';
     });
 }
 

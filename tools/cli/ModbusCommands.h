@@ -2,8 +2,10 @@
 // The read and write subcommands: one Modbus TCP request each.
 //
 //   zq485cl-cli read  HOST[:PORT] REG COUNT [--unit N] [--offset N] [--timeout MS] [--connect-timeout MS]
+//   [--table holding|input|coils|discrete] [--format u16|i16|hex|bin|u32|i32|f32|u64|i64|f64]
+//   [--word-order abcd|cdab|badc|dcba]
 //   zq485cl-cli write HOST[:PORT] REG VALUE [--unit N] [--offset N] [--timeout MS] [--connect-timeout MS]
-//   [--fc16]
+//   [--fc16] [--table holding|coils] [--format ...] [--word-order ...]
 
 #include "CliContext.h"
 

@@ -56,7 +56,7 @@ DeviceLoad BuildDevice(const TVelquaSettings& description) {
     std::vector<RegisterRange> ranges;
     std::size_t served = 0;
     for (const TMBURHGroup& group : description.MBURHGroups) {
-        ranges.push_back({group.Lo, group.Hi});
+        ranges.push_back({group.Lo, group.Hi, group.Table});
         served += group.Hi - group.Lo + 1u;
     }
 
@@ -84,6 +84,18 @@ DeviceLoad BuildDevice(const TVelquaSettings& description) {
             continue;
         const std::uint16_t value = setting.ValueAt(0.0);
         device.Write(setting.Address(), std::span(&value, 1), 0.0);
+    }
+    // A value of several registers starts as a number its format shows plainly.
+    for (const TMBURHProps& props : description.MBURHProps) {
+        const std::size_t width = FormatWidth(props.Format);
+        if (width < 2)
+            continue;
+        const bool floating = props.Format == TValueFormat::F32 || props.Format == TValueFormat::F64;
+        const std::string text = floating ? std::to_string(props.Addr) + ".5" : std::to_string(props.Addr * 1000);
+        const TValueTextResult registers = TextToRegisters(props.RegisterFormat(), text);
+        for (const TModBusTable table : {TModBusTable::HoldingRegisters, TModBusTable::InputRegisters})
+            if (registers.Ok() && device.Serves(props.Addr, width, table))
+                device.Write(props.Addr, registers.View(), 0.0, table);
     }
 
     const std::string summary = "device \"" + description.MBUTitle +

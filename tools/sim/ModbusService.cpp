@@ -59,12 +59,17 @@ void DescribeRange(const SimRequest& request, ServiceResult& result) {
     if (request.data.size() < 4)
         return;
     switch (request.function) {
+    case 1:
+    case 2:
     case 3:
+    case 4:
+    case 15:
     case 16:
         result.hasRange = true;
         result.first = Word(request.data, 0);
         result.count = Word(request.data, 2);
         return;
+    case 5:
     case 6:
         result.hasRange = true;
         result.first = Word(request.data, 0);
@@ -74,6 +79,67 @@ void DescribeRange(const SimRequest& request, ServiceResult& result) {
         return;
     }
 }
+
+namespace {
+
+// Functions 1, 2 and 4.
+ServiceResult ReadTable(const SimRequest& request, ServiceResult result, SimDevice& device, double seconds,
+                        TModBusTable table) {
+    const bool bits = IsBitTable(table);
+    const std::size_t most = bits ? 2000 : kMaxReadCount;
+    if (request.data.size() != 4 || result.count < 1 || result.count > most)
+        return Failed(request, result, 3);
+    if (!device.Serves(result.first, result.count, table))
+        return Failed(request, result, 2);
+    std::vector<std::uint16_t> values(result.count);
+    device.Read(result.first, values, seconds, table);
+    const std::size_t bytes = bits ? (values.size() + 7) / 8 : 2 * values.size();
+    result.reply = ReplyHeader(request, 2 + bytes);
+    result.reply.push_back(request.function);
+    result.reply.push_back(static_cast<std::uint8_t>(bytes));
+    if (bits) {
+        const std::size_t at = result.reply.size();
+        result.reply.resize(at + bytes, 0);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if (values[i] != 0)
+                result.reply[at + i / 8] |= static_cast<std::uint8_t>(1u << (i % 8));
+    } else {
+        for (std::uint16_t value : values)
+            AppendWord(result.reply, value);
+    }
+    return result;
+}
+
+// Functions 5 and 15.
+ServiceResult WriteCoils(const SimRequest& request, ServiceResult result, SimDevice& device, double seconds) {
+    std::vector<std::uint16_t> values;
+    if (request.function == 5) {
+        if (request.data.size() != 4)
+            return Failed(request, result, 3);
+        const std::uint16_t state = Word(request.data, 2);
+        if (state != kCoilOn && state != kCoilOff)
+            return Failed(request, result, 3);
+        values.push_back(state == kCoilOn ? 1 : 0);
+    } else {
+        const std::size_t bytes = (result.count + 7u) / 8u;
+        if (request.data.size() < 5 || result.count < 1 || result.count > kMaxWriteCoils ||
+            request.data[4] != bytes || request.data.size() != 5 + bytes)
+            return Failed(request, result, 3);
+        for (std::size_t i = 0; i < result.count; ++i)
+            values.push_back((request.data[5 + i / 8] >> (i % 8)) & 1u);
+    }
+    if (!device.Serves(result.first, values.size(), TModBusTable::Coils))
+        return Failed(request, result, 2);
+    device.Write(result.first, values, seconds, TModBusTable::Coils);
+    // Both replies echo the address and the state or quantity.
+    result.reply = ReplyHeader(request, 5);
+    result.reply.push_back(request.function);
+    result.reply.insert(result.reply.end(), request.data.begin(), request.data.begin() + 4);
+    return result;
+}
+
+} // namespace
+
 
 ServiceResult Serve(const SimRequest& request, SimDevice& device, double seconds) {
     ServiceResult result;
@@ -124,6 +190,15 @@ ServiceResult Serve(const SimRequest& request, SimDevice& device, double seconds
         AppendWord(result.reply, result.count);
         return result;
     }
+    case 1:
+        return ReadTable(request, result, device, seconds, TModBusTable::Coils);
+    case 2:
+        return ReadTable(request, result, device, seconds, TModBusTable::DiscreteInputs);
+    case 4:
+        return ReadTable(request, result, device, seconds, TModBusTable::InputRegisters);
+    case 5:
+    case 15:
+        return WriteCoils(request, result, device, seconds);
     default:
         return Failed(request, result, 1);
     }

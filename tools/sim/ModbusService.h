@@ -34,7 +34,7 @@ struct ServiceResult {
 // log also when the request is dropped or answered with an injected fault.
 void DescribeRange(const SimRequest& request, ServiceResult& result);
 
-// Serves functions 3, 6 and 16 from the device; every other function gets
+// Serves functions 1 to 6, 15 and 16 from the device; every other function gets
 // exception 1, a bad quantity or byte count 3, an address outside the
 // device 2, as the Modbus application protocol orders the checks.
 [[nodiscard]] ServiceResult Serve(const SimRequest& request, SimDevice& device, double seconds);

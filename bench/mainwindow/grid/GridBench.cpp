@@ -25,15 +25,19 @@ public:
 };
 
 // A connected engine with one group of 65,535 registers, a few of them with assignments, shown
-// in a pane of the size of a maximised window.
+// in a pane of the size of a maximised window. With floats, every even register starts a 32-bit
+// float (low word first), so the last one is cut by the group's end.
 struct TBigGroup {
-    TBigGroup() {
+    explicit TBigGroup(bool floats = false) {
         engine = engine::TMBUConnection::Create({timers}, 1, 0, 125);
         if (!engine->Connect("127.0.0.1", server.Port(), 1000))
             throw std::runtime_error("no loopback connection");
         for (std::uint16_t address = 1000; address < 1100; ++address)
             engine->SetRegisterProperties(address, "Register " + std::to_string(address), false, false, false,
                                           false, false, 0, 0xFFFF);
+        if (floats)
+            for (std::uint32_t address = 0; address < 65535; address += 2)
+                engine->SetRegisterFormat(static_cast<std::uint16_t>(address), TValueFormat::F32, TWordOrder::CDAB);
         engine->AddWindow(0, 65535, "Everything", 1.0);
         pane.resize(1200, 900);
         pane.show();
@@ -49,7 +53,11 @@ struct TBigGroup {
     grid::TRegisterGridPane pane{[this] { return engine.get(); }, widths, clipboard};
 };
 
-TBigGroup& Rig() {
+TBigGroup& Rig(bool floats = false) {
+    if (floats) {
+        static TBigGroup floatRig(true);
+        return floatRig;
+    }
     static TBigGroup rig;
     return rig;
 }
@@ -71,7 +79,7 @@ void BM_UpdateReadCells(benchmark::State& state) {
     const auto first = static_cast<std::uint16_t>(state.range(0));
     const auto last = static_cast<std::uint16_t>(first + 124);
     const bool paint = state.range(1) != 0;
-    auto& rig = Rig();
+    auto& rig = Rig(state.range(2) != 0);
     rig.pane.ShowGroup(rig.engine.get(), 0);
     auto* bar = rig.pane.sgMBURegisters->verticalScrollBar();
     bar->setValue(bar->maximum());
@@ -82,7 +90,7 @@ void BM_UpdateReadCells(benchmark::State& state) {
         state.PauseTiming();
         ++value;
         for (std::uint32_t reg = first; reg <= last; ++reg)
-            window->StoreValue(static_cast<std::uint16_t>(reg), value, 46000.5);
+            window->StoreValue(static_cast<std::uint16_t>(reg), static_cast<std::uint16_t>(value + reg), 46000.5);
         state.ResumeTiming();
         rig.pane.UpdateReadCells(*rig.engine, first, last);
         if (paint)
@@ -91,8 +99,8 @@ void BM_UpdateReadCells(benchmark::State& state) {
     bar->setValue(0);
 }
 BENCHMARK(BM_UpdateReadCells)
-    ->ArgsProduct({{10, 65410}, {0, 1}})
-    ->ArgNames({"first", "repaint"})
+    ->ArgsProduct({{10, 65410}, {0, 1}, {0, 1}})
+    ->ArgNames({"first", "repaint", "floats"})
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

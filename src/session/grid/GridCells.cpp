@@ -1,6 +1,25 @@
 #include "session/grid/GridCells.h"
 
+#include "i18n/LocApplication.h"
+#include "i18n/extra/DataFormatTexts.h"
+
 namespace zq::grid {
+
+namespace {
+
+// A value column of a register inside another register's value points to that register; a
+// value a group's end cuts is not available.
+std::string ValueText(const engine::TMBUTransferWindow& window, int column, std::uint16_t reg,
+                      std::string_view decimalSeparator) {
+    if (const auto first = window.CoveredBy(reg))
+        return column == engine::colWriteValue && !window.CanWrite(reg) ? "--------"
+                                                                         : "\u2191 " + std::to_string(*first);
+    if (window.ValueCut(reg) && (column != engine::colWriteValue || window.CanWrite(reg)))
+        return i18n::LocText(i18n::kDataFormatGroup, "NOTAVAIL");
+    return window.ColumnText(column, reg, decimalSeparator);
+}
+
+} // namespace
 
 bool HasAssignments(const engine::TMBUTransferWindow& window) {
     const auto& record = window.Record();
@@ -28,11 +47,11 @@ std::string GridCellText(const engine::TMBUTransferWindow* window, const TGridCo
     case TGridRole::Name:
         return window->ColumnText(engine::colRegisterName, reg, decimalSeparator);
     case TGridRole::Prev:
-        return window->ColumnText(engine::colPrevValue, reg, decimalSeparator);
+        return ValueText(*window, engine::colPrevValue, reg, decimalSeparator);
     case TGridRole::Cur:
-        return window->ColumnText(engine::colValue, reg, decimalSeparator);
+        return ValueText(*window, engine::colValue, reg, decimalSeparator);
     case TGridRole::Need:
-        return window->ColumnText(engine::colWriteValue, reg, decimalSeparator);
+        return ValueText(*window, engine::colWriteValue, reg, decimalSeparator);
     }
     return {};
 }

@@ -59,3 +59,56 @@ TEST(GridCells, TextsOfEveryColumn) {
 
 } // namespace
 } // namespace zq::grid::test
+
+#include "i18n/BuiltInTables.h"
+#include "i18n/LocApplication.h"
+
+namespace zq::grid::test {
+namespace {
+
+// A float at 10..11, a 64-bit integer at 12..15 that the window's end (14) cuts, hex at 16 of
+// another window.
+TEST(GridCells, ValuesOfSeveralRegistersShowOnTheirFirstRowAndTheRowsTheyCoverPointToIt) {
+    i18n::UseBuiltInTexts(i18n::LocApplication, i18n::kLocEnglish);
+    TWindows windows;
+    windows.Properties.SetFormat(10, TValueFormat::F32, TWordOrder::CDAB);
+    windows.Properties.SetFormat(12, TValueFormat::U64, TWordOrder::ABCD);
+    auto& window = windows.Add(10, 5);
+    window.StoreValue(10, 0x0000, 1.0);
+    window.StoreValue(11, 0x4120, 1.0);
+    window.SetWriteValue(10, 0);
+    window.SetState(10, engine::stMarkedForWriting);
+    window.SetWriteValue(11, 0xC120);
+    window.SetState(11, engine::stMarkedForWriting);
+    const TGridColumns c = GridColumns(false);
+    EXPECT_EQ(GridCellText(&window, c, 0, c.ColCur, ","), "10");
+    EXPECT_EQ(GridCellText(&window, c, 0, c.ColPrev, ","), "0");
+    EXPECT_EQ(GridCellText(&window, c, 0, c.ColNeed, ","), "-10");
+    EXPECT_EQ(GridCellText(&window, c, 1, c.ColCur, ","), "\u2191 10");
+    EXPECT_EQ(GridCellText(&window, c, 1, c.ColNeed, ","), "\u2191 10");
+    EXPECT_EQ(GridCellText(&window, c, 2, c.ColCur, ","), "n/a");
+    EXPECT_EQ(GridCellText(&window, c, 4, c.ColCur, ","), "\u2191 12");
+
+    windows.Properties.SetFormat(16, TValueFormat::Hex, TWordOrder::ABCD);
+    auto& other = windows.Add(16, 1);
+    other.StoreValue(16, 0x1A2B, 1.0);
+    EXPECT_EQ(GridCellText(&other, c, 0, c.ColCur, ","), "0x1A2B");
+}
+
+TEST(GridCells, CoilsShowZeroOrOneAndInputsCannotBeWritten) {
+    TWindows windows;
+    windows.Properties.Set(0, "Pump", false, true, true, false, false, 0x8000, 0x7FFF);
+    windows.Properties.SetFormat(0, TValueFormat::F32, TWordOrder::ABCD);
+    engine::TMBUTransferWindow coils(0, 0, 2, windows.Properties, TModBusTable::Coils);
+    coils.StoreValue(0, 1, 1.0);
+    engine::TMBUTransferWindow inputs(0, 0, 2, windows.Properties, TModBusTable::DiscreteInputs);
+    const TGridColumns c = GridColumns(true);
+    EXPECT_EQ(GridCellText(&coils, c, 0, c.ColCur, ","), "1");
+    EXPECT_EQ(GridCellText(&coils, c, 1, c.ColCur, ","), "0");
+    EXPECT_EQ(GridCellText(&coils, c, 0, c.ColName, ","), "Pump");
+    EXPECT_EQ(GridCellText(&coils, c, 0, c.ColNeed, ","), " ");
+    EXPECT_EQ(GridCellText(&inputs, c, 0, c.ColNeed, ","), "--------");
+}
+
+} // namespace
+} // namespace zq::grid::test
