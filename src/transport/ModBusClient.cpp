@@ -113,26 +113,26 @@ bool TModBusClient::ReadTable(TModBusTable table, std::uint16_t registerNumber, 
     return result;
 }
 
-bool TModBusClient::Write(TModBusFunction function, std::uint16_t registerNumber,
+bool TModBusClient::SendWrite(TModBusFunction function, std::uint16_t registerNumber,
                           std::span<const std::uint16_t> values) {
     std::vector<std::uint16_t> scratch(values.begin(), values.end());
     return WithAutoConnect([&] { return SendCommand(function, registerNumber, scratch); });
 }
 
 bool TModBusClient::WriteCoil(std::uint16_t registerNumber, std::uint16_t value) {
-    return Write(TModBusFunction::WriteSingleCoil, registerNumber, std::span(&value, 1));
+    return SendWrite(TModBusFunction::WriteSingleCoil, registerNumber, std::span(&value, 1));
 }
 
 bool TModBusClient::WriteCoils(std::uint16_t registerNumber, std::span<const std::uint16_t> values) {
-    return Write(TModBusFunction::WriteMultipleCoils, registerNumber, values);
+    return SendWrite(TModBusFunction::WriteMultipleCoils, registerNumber, values);
 }
 
 bool TModBusClient::WriteRegister(std::uint16_t registerNumber, std::uint16_t value) {
-    return Write(TModBusFunction::WriteSingleRegister, registerNumber, std::span(&value, 1));
+    return SendWrite(TModBusFunction::WriteSingleRegister, registerNumber, std::span(&value, 1));
 }
 
 bool TModBusClient::WriteRegisters(std::uint16_t registerNumber, std::span<const std::uint16_t> values) {
-    return Write(TModBusFunction::WriteMultipleRegisters, registerNumber, values);
+    return SendWrite(TModBusFunction::WriteMultipleRegisters, registerNumber, values);
 }
 
 std::chrono::milliseconds TModBusClient::RemainingWait() const {

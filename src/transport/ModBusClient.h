@@ -125,7 +125,7 @@ private:
 
     template <class Request> bool WithAutoConnect(Request request);
     // Functions 5, 6, 15 and 16. SendCommand fills the words of a read, so writes go through a copy.
-    bool Write(TModBusFunction function, std::uint16_t registerNumber, std::span<const std::uint16_t> values);
+    bool SendWrite(TModBusFunction function, std::uint16_t registerNumber, std::span<const std::uint16_t> values);
     TOutcome SendCommand(TModBusFunction function, std::uint16_t registerNumber,
                          std::span<std::uint16_t> values);
     // Judges the complete replies received so far; nullopt while the request still waits.
