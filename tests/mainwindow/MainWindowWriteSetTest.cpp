@@ -213,6 +213,37 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(pane->Cell(need, zq::grid::kHeadingRows + 1), QString("5"), 5000);
     }
 
+    // A write the device refuses is gone from the set: its cell no longer shows the typed value.
+    void ARefusedWriteEmptiesItsCell() {
+        zq::test::TFakeModbusServer server;
+        for (int i = 0; i < 2000; ++i)
+            server.Then([](const zq::test::TBytes& request) {
+                if (zq::test::FunctionOf(request) != 3)
+                    return zq::test::Reply(zq::test::ExceptionReply(request, 2));
+                return zq::test::Reply(zq::test::ReadReply(
+                    request, std::vector<std::uint16_t>(zq::test::QuantityOf(request), 4)));
+            });
+        zq::test::TFakeValueEntry entry;
+        TWindowFixture f;
+        f.ValueEntry = &entry;
+        f.Settings.MBBPort = server.Port();
+        f.Show();
+        f.Click("btConnection");
+        auto& controller = f.Window->Controller();
+        QTRY_VERIFY_WITH_TIMEOUT(controller.Results() >= 1, 5000);
+        auto* pane = f.Window->findChild<zq::grid::TRegisterGridPane*>();
+        const int need = pane->Columns().ColNeed;
+        const int row = zq::grid::kHeadingRows + 5;
+        entry.Answer("5", zq::vrAdd);
+        f.Window->EditRegisterValue(*controller.Engine()->Windows(0), 5);
+        QCOMPARE(pane->Cell(need, row), QString("5"));
+        f.Click("btRVWriteAll");
+        QTRY_VERIFY_WITH_TIMEOUT(f.Log().filter("Exception ModBus №2").size() == 1, 5000);
+        QCOMPARE(pane->Cell(need, row), QString(" "));
+        QCOMPARE(controller.PendingEntries(), 0u);
+        QCOMPARE(pane->Cell(pane->Columns().ColCur, row), QString("4"));
+    }
+
     // A device that closes the connection now and then: the entries, their cells and the chosen
     // group outlast the reconnect; the user's Disconnect and closing the window ask first.
     void EntriesOutlastAReconnectAndAreDroppedOnlyWhenTheUserSaysSo() {
