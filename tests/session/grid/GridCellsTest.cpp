@@ -105,13 +105,15 @@ TEST(GridCells, ValuesOfSeveralRegistersShowOnTheirFirstRowAndTheRowsTheyCoverPo
     auto& window = windows.Add(10, 5);
     window.StoreValue(10, 0x0000, 1.0);
     window.StoreValue(11, 0x4120, 1.0);
+    for (std::uint16_t reg = 12; reg <= 14; ++reg)
+        window.StoreValue(reg, 7, 1.0);
     window.SetWriteValue(10, 0);
     window.SetState(10, engine::stMarkedForWriting);
     window.SetWriteValue(11, 0xC120);
     window.SetState(11, engine::stMarkedForWriting);
     const TGridColumns c = GridColumns(false);
     EXPECT_EQ(GridCellText(&window, c, 0, c.ColCur, ","), "10");
-    EXPECT_EQ(GridCellText(&window, c, 0, c.ColPrev, ","), "0");
+    EXPECT_EQ(GridCellText(&window, c, 0, c.ColPrev, ","), ""); // read once only
     EXPECT_EQ(GridCellText(&window, c, 0, c.ColNeed, ","), "-10");
     EXPECT_EQ(GridCellText(&window, c, 1, c.ColCur, ","), "\u2191 10");
     EXPECT_EQ(GridCellText(&window, c, 1, c.ColNeed, ","), "\u2191 10");
@@ -130,6 +132,7 @@ TEST(GridCells, CoilsShowZeroOrOneAndInputsCannotBeWritten) {
     windows.Properties.SetFormat(0, TValueFormat::F32, TWordOrder::ABCD);
     engine::TMBUTransferWindow coils(0, 0, 2, windows.Properties, TModBusTable::Coils);
     coils.StoreValue(0, 1, 1.0);
+    coils.StoreValue(1, 0, 1.0);
     engine::TMBUTransferWindow inputs(0, 0, 2, windows.Properties, TModBusTable::DiscreteInputs);
     const TGridColumns c = GridColumns(true);
     EXPECT_EQ(GridCellText(&coils, c, 0, c.ColCur, ","), "1");
