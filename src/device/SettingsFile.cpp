@@ -25,6 +25,7 @@ constexpr std::string_view kMBLog = "MBLOG";
 constexpr std::string_view kExchange = "MBTCPEXCHANGE";
 constexpr std::string_view kFiles = "FILES";
 constexpr std::string_view kView = "VIEW";
+constexpr std::string_view kTraffic = "TRAFFIC";
 
 // The log flags in file order, with their keys.
 struct TLogFlag {
@@ -135,6 +136,8 @@ void ReadSettings(TVelquaSettings& S, const TIniFile& Ini) {
     S.MBUnitsDir = Ini.ReadString(kFiles, "MBUNITSDIR", d.MBUnitsDir);
     S.LogsDir = Ini.ReadString(kFiles, "LOGSDIR", d.LogsDir);
     S.Language = static_cast<std::uint16_t>(ReadRange(Ini, kView, "LANGUAGE", 1, 65534, d.Language));
+    S.TrafficEntries =
+        static_cast<std::uint32_t>(ReadRange(Ini, kTraffic, "ENTRIES", 1000, 2'000'000, d.TrafficEntries));
 
     ReadMBUnit(S, Ini, "", kSettingsMBUnitVersion);
 }

@@ -71,6 +71,9 @@ struct TVelquaSettings {
     std::string MBUnitsDir = "Devices";
     std::string LogsDir = "Logs";
     std::uint16_t Language = 45;
+    // Entries the traffic monitor keeps. Read from the file only (no dialog edits it), never
+    // written, so a file without the key stays as it was.
+    std::uint32_t TrafficEntries = 100'000;
 
     friend bool operator==(const TVelquaSettings&, const TVelquaSettings&) = default;
 };

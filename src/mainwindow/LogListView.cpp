@@ -2,28 +2,13 @@
 
 #include "LogListModel.h"
 #include "session/LogLines.h"
+#include "widgets/FixedPitchFont.h"
 
-#include <QFontDatabase>
 #include <QScrollBar>
 
 #include <algorithm>
 
 namespace zq::mainwindow {
-
-namespace {
-
-// The desktop's fixed-pitch font; some platforms name none, and then any monospace family will do.
-QFont FixedPitchFont() {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    if (!QFontInfo(font).fixedPitch()) {
-        font.setFamily(QStringLiteral("monospace"));
-        font.setStyleHint(QFont::TypeWriter);
-        font.setFixedPitch(true);
-    }
-    return font;
-}
-
-} // namespace
 
 TLogListView::TLogListView(QWidget* parent)
     : QListView(parent),
@@ -31,7 +16,7 @@ TLogListView::TLogListView(QWidget* parent)
                                 [this](std::size_t index) { return FLines->Line(index); }},
                                this)) {
     setModel(FModel);
-    setFont(FixedPitchFont());
+    setFont(widgets::FixedPitchFont());
     setUniformItemSizes(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);

@@ -10,6 +10,7 @@
 #include "i18n/LocGroupData.h"
 #include "session/ExchangeLog.h"
 #include "session/WindowGeometry.h"
+#include "mainwindow/traffic/TrafficWindow.h"
 #include "mainwindow/valueneeded/ValueNeededDialog.h"
 #include "transport/ModBusClient.h"
 #include "widgets/FileDialogs.h"
@@ -24,6 +25,7 @@
 #include <QMetaObject>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTableView>
@@ -76,6 +78,9 @@ TfmMain_ZQ485CL::TfmMain_ZQ485CL(TMainWindowServices services, QWidget* parent)
 }
 
 TfmMain_ZQ485CL::~TfmMain_ZQ485CL() {
+    // It reads the controller's ring.
+    delete FfmTraffic;
+    FfmTraffic = nullptr;
     // The engine calls back into this window: it goes first.
     FController.reset();
     // The localizer must not keep pointers to this window's controls.
@@ -162,6 +167,7 @@ QWidget* TfmMain_ZQ485CL::CreateLogArea() {
     btConnection->setFont(bold);
     btSetup = button("btSetup");
     btAbout = button("btAbout");
+    btTraffic = button("btTraffic");
     buttons->addStretch(1);
     btLogClear = button("btLogClear");
     btLogSaveAs = button("btLogSaveAs");
@@ -172,6 +178,9 @@ QWidget* TfmMain_ZQ485CL::CreateLogArea() {
     connect(btConnection, &QPushButton::clicked, this, &TfmMain_ZQ485CL::btConnectionClick);
     connect(btSetup, &QPushButton::clicked, this, &TfmMain_ZQ485CL::btSetupClick);
     connect(btAbout, &QPushButton::clicked, this, &TfmMain_ZQ485CL::btAboutClick);
+    connect(btTraffic, &QPushButton::clicked, this, &TfmMain_ZQ485CL::btTrafficClick);
+    auto* traffic = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
+    connect(traffic, &QShortcut::activated, this, &TfmMain_ZQ485CL::btTrafficClick);
     connect(btLogClear, &QPushButton::clicked, this, &TfmMain_ZQ485CL::btLogClearClick);
     connect(btLogSaveAs, &QPushButton::clicked, this, &TfmMain_ZQ485CL::btLogSaveAsClick);
     return area;
@@ -199,7 +208,7 @@ void TfmMain_ZQ485CL::CreateStatusBar() {
 }
 
 void TfmMain_ZQ485CL::SetTabOrder() {
-    QWidget* order[] = {btConnection,   btSetup,         btAbout,      tcMBURHGroups,
+    QWidget* order[] = {btConnection,   btSetup,         btAbout,      btTraffic,    tcMBURHGroups,
                         sgMBURegisters, btRVWriteSaveAs, btRVWriteAll, btRVWriteCancelAll,
                         btRVWriteOpen,  lbStatesHistory, btLogClear,   btLogSaveAs};
     QWidget* previous = nullptr;
@@ -309,6 +318,10 @@ void TfmMain_ZQ485CL::RefreshTexts() {
                      app.GetText("ABOUT", "APPVERSION")));
     btSetup->setText(Loc("WSETTINGS", "WSCAPTION") + "...");
     btAbout->setText(Loc("ABOUT", "WACAPTION") + "...");
+    btTraffic->setText(Loc("TRAFFIC", "BTTRAFFIC"));
+    btTraffic->setToolTip(Loc("TRAFFIC", "BTTRAFFIC") + " (Ctrl+T)");
+    if (FfmTraffic != nullptr)
+        FfmTraffic->RefreshTexts();
     FitPanels();
     RefreshSettingsDialogTexts();
 }
@@ -340,6 +353,19 @@ void TfmMain_ZQ485CL::btConnectionClick() {
     FController->btConnectionClick();
     if (focused && btConnection->isEnabled())
         btConnection->setFocus(Qt::OtherFocusReason);
+}
+
+void TfmMain_ZQ485CL::btTrafficClick() {
+    if (FfmTraffic == nullptr) {
+        FfmTraffic = new TfmTraffic({.Ring = FController->Traffic().Ring(),
+                                     .Settings = FSettings,
+                                     .DecimalSeparator = FLocale.DecimalSeparator(),
+                                     .Prompt = *FPrompt,
+                                     .FileDialogs = *FFileDialogs,
+                                     .SaveDirectory = LogSaveInitialDir(FSettings, FAppDir)},
+                                    this);
+    }
+    FfmTraffic->Open();
 }
 
 void TfmMain_ZQ485CL::btLogClearClick() {

@@ -53,6 +53,7 @@ class TPanelStatusBar;
 namespace zq::mainwindow {
 
 class TLogListView;
+class TfmTraffic;
 
 // What the window works with; tests hand in scripted message boxes and file dialogs.
 struct TMainWindowServices {
@@ -97,6 +98,10 @@ public:
     void btConnectionClick();
     void btSetupClick();
     void btAboutClick();
+    // Opens the traffic monitor (created at the first click), or brings it to the front.
+    void btTrafficClick();
+    // Null until first opened.
+    TfmTraffic* fmTraffic() const { return FfmTraffic; }
     void btLogClearClick();
     void btLogSaveAsClick();
     void sbStateMouseDown(int x);
@@ -214,6 +219,7 @@ private:
     QPushButton* btConnection = nullptr;
     QPushButton* btSetup = nullptr;
     QPushButton* btAbout = nullptr;
+    QPushButton* btTraffic = nullptr;
     QPushButton* btLogClear = nullptr;
     QPushButton* btLogSaveAs = nullptr;
     widgets::TPanelStatusBar* sbState = nullptr;
@@ -225,6 +231,8 @@ private:
     TDesktopUrlOpener FUrlOpener;
     std::unique_ptr<TfmSettings> FfmSettings;
     std::unique_ptr<TfmAbout> FfmAbout;
+    // A child window of ours, so it closes with us; it reads the controller's traffic ring.
+    TfmTraffic* FfmTraffic = nullptr;
 
     // Last: it shows itself through the controls above from its first call.
     std::unique_ptr<TConnectionController> FController;

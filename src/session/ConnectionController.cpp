@@ -45,7 +45,8 @@ std::pair<std::uint16_t, std::uint16_t> ReadRange(std::uint16_t first, std::uint
 
 TConnectionController::TConnectionController(TControllerServices services, const TVelquaSettings& settings,
                                              std::string appDir, bool firstInstance)
-    : FServices(services), FSettings(settings), FAppDir(std::move(appDir)), FFirstInstance(firstInstance) {}
+    : FServices(services), FSettings(settings), FAppDir(std::move(appDir)), FFirstInstance(firstInstance),
+      FTraffic(settings.TrafficEntries) {}
 
 TConnectionController::~TConnectionController() {
     // An engine still inside its cycle outlives us for a moment: it must not
@@ -59,6 +60,7 @@ TConnectionController::~TConnectionController() {
         engine->OnError = nullptr;
         if (engine->Idle())
             engine->Client().OnTimeOutWait = nullptr;
+        engine->Client().SetTrafficObserver(nullptr);
     }
     FEngine.Release();
 }
@@ -167,6 +169,8 @@ bool TConnectionController::StartConnection() {
     FEngine = TMBUConnection::Create({FServices.Timers, FServices.Clock, FServices.ClientClock},
                                      FSettings.MBUID, FSettings.MBURHOffset, FSettings.MBURHReadSizeMax);
     TMBUConnection& engine = *FEngine;
+    FTraffic.Ring().SetCapacity(FSettings.TrafficEntries);
+    engine.Client().SetTrafficObserver(&FTraffic);
     engine.SetWriteMultiple(FSettings.MBURHWriteFN);
     engine.Client().OnTimeOutWait = [this](TModBusClient& client) { ClientTimeOutWait(client); };
     engine.OnError = [this](TMBUConnection& sender) { MBUConnectionError(sender); };
@@ -191,6 +195,8 @@ bool TConnectionController::StartConnection() {
 bool TConnectionController::StopConnection(bool final) {
     if (FEngine && !final && FTriesLeft > 0) {
         --FTriesLeft;
+        FTraffic.TrafficEvent(TTrafficEvent::ReconnectTry,
+                              std::to_string(FSettings.MBBTries - FTriesLeft) + "/" + std::to_string(FSettings.MBBTries));
         const bool result = StartConnection();
         // A reconnect that failed without an event moving on (a connect judged
         // over its time-out, a failure outside the TCP layer) would leave an

@@ -17,6 +17,7 @@
 #include "session/LocaleFormat.h"
 #include "session/LogLines.h"
 #include "session/MainView.h"
+#include "session/traffic/TrafficRecorder.h"
 
 #include <array>
 #include <cstdint>
@@ -169,6 +170,8 @@ public:
     void SetFirstInstance(bool first) { FFirstInstance = first; }
     [[nodiscard]] const std::string& AppDir() const { return FAppDir; }
     [[nodiscard]] const TVelquaSettings& Settings() const { return FSettings; }
+    // What crossed the wire on every connection so far (the traffic monitor).
+    [[nodiscard]] TTrafficRecorder& Traffic() { return FTraffic; }
 
 private:
     [[nodiscard]] TDateTime Now() const { return FServices.Clock.Now(); }
@@ -194,6 +197,7 @@ private:
     bool FShowSpeed = true;
 
     TLogLines FLogLines;
+    TTrafficRecorder FTraffic;
 };
 
 } // namespace zq

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -185,6 +187,8 @@ TTcpClient::TConnectWait TModBusClient::AwaitConnect(int socket, int timeoutMs) 
 }
 
 TModBusClient::TOutcome TModBusClient::TimedOut(const std::shared_ptr<bool>& alive) {
+    if (ITrafficObserver* traffic = TrafficObserver(); traffic && !Destroying_)
+        traffic->TrafficEvent(TTrafficEvent::TimedOut, std::to_string(TransactionId_));
     if (OnTimeOutError)
         OnTimeOutError(*this);
     return *alive ? TOutcome::Failure : TOutcome::Gone;
@@ -196,26 +200,37 @@ std::optional<TModBusClient::TOutcome> TModBusClient::JudgeBuffered(std::uint16_
                                                                     const std::shared_ptr<bool>& alive) {
     TInputBuffer& input = InputBuffer();
     for (;;) {
-        const TReplyCutResult cut = CutReply(input.Data());
-        switch (cut.Kind) {
-        case TFrameCut::NeedMore:
-            return std::nullopt;
-        case TFrameCut::Garbage:
-            input.Consume(cut.Size);
-            continue;
-        case TFrameCut::Frame:
-            break;
+        // Bytes that cannot start a reply are passed over together, so that an observer hears of
+        // the whole run at once.
+        std::size_t skipped = 0;
+        TReplyCutResult cut = CutReply(input.Data());
+        while (cut.Kind == TFrameCut::Garbage) {
+            skipped += cut.Size;
+            cut = CutReply(input.Data().subspan(skipped));
         }
+        if (skipped > 0) {
+            Note(TTrafficVerdictKind::Resync, tid, input.Data().first(skipped));
+            input.Consume(skipped);
+        }
+        if (cut.Kind == TFrameCut::NeedMore)
+            return std::nullopt;
         const auto frame = input.Data().first(cut.Size);
         std::fill(std::copy(frame.begin(), frame.end(), reply.begin()), reply.end(), 0);
-        const TReplyJudgement judgement = JudgeReply({reply.data(), cut.Size}, tid, function, values);
+        const std::span<const std::uint8_t> judged{reply.data(), cut.Size};
+        const TReplyJudgement judgement = JudgeReply(judged, tid, function, values);
+        std::size_t dropped = 0;
         if (judgement.Verdict == TReplyVerdict::TransactionMismatch ||
             judgement.Verdict == TReplyVerdict::Dropped) {
             input.Consume(cut.Extent);
         } else {
             // The request's reply is judged: nothing buffered can answer a request not yet sent.
-            input.Clear();
+            dropped = input.Size() - cut.Size;
         }
+        if (TrafficObserver())
+            NoteJudgement(judgement, tid, judged, input.Data().subspan(input.Size() - dropped));
+        if (judgement.Verdict != TReplyVerdict::TransactionMismatch &&
+            judgement.Verdict != TReplyVerdict::Dropped)
+            input.Clear();
         switch (judgement.Verdict) {
         case TReplyVerdict::Dropped:
             break;
@@ -241,6 +256,61 @@ std::optional<TModBusClient::TOutcome> TModBusClient::JudgeBuffered(std::uint16_
     }
 }
 
+TTrafficVerdict TModBusClient::PendingVerdict(TTrafficVerdictKind kind, std::uint16_t tid,
+                                              std::span<const std::uint8_t> bytes) const {
+    TTrafficVerdict verdict;
+    verdict.Kind = kind;
+    verdict.RequestTid = tid;
+    verdict.Function = Pending_.Function;
+    verdict.Address = Pending_.Address;
+    verdict.Count = Pending_.Count;
+    verdict.Bytes = bytes;
+    return verdict;
+}
+
+void TModBusClient::Note(TTrafficVerdictKind kind, std::uint16_t tid, std::span<const std::uint8_t> bytes) {
+    if (ITrafficObserver* traffic = TrafficObserver())
+        traffic->TrafficVerdict(PendingVerdict(kind, tid, bytes));
+}
+
+void TModBusClient::NoteJudgement(const TReplyJudgement& judgement, std::uint16_t tid,
+                                  std::span<const std::uint8_t> frame, std::span<const std::uint8_t> dropped) {
+    ITrafficObserver& traffic = *TrafficObserver();
+    TTrafficVerdict verdict = PendingVerdict(TTrafficVerdictKind::Reply, tid, frame);
+    verdict.RoundTripUs = static_cast<std::uint32_t>(std::clamp<long long>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - Pending_.SentAt)
+            .count(),
+        0, UINT32_MAX));
+    switch (judgement.Verdict) {
+    case TReplyVerdict::Dropped:
+        verdict.Kind = TTrafficVerdictKind::Resync;
+        verdict.RoundTripUs = 0;
+        break;
+    case TReplyVerdict::TransactionMismatch:
+        verdict.Kind = TTrafficVerdictKind::StaleTransaction;
+        verdict.ResponseTid = judgement.ResponseTid;
+        verdict.RoundTripUs = 0;
+        break;
+    case TReplyVerdict::Success:
+        verdict.Registers = static_cast<std::uint16_t>(judgement.RegistersTaken);
+        if (Pending_.Function == FunctionByte(TModBusFunction::ReadHoldingRegisters) &&
+            judgement.RegistersTaken < Pending_.Count)
+            verdict.Kind = TTrafficVerdictKind::ShortRead;
+        break;
+    case TReplyVerdict::ResponseError:
+        verdict.Kind = frame.size() > MbapOffset::Data ? TTrafficVerdictKind::Exception : TTrafficVerdictKind::TooShort;
+        verdict.Code = judgement.ErrorCode;
+        break;
+    case TReplyVerdict::ResponseMismatch:
+        verdict.Kind = TTrafficVerdictKind::FunctionMismatch;
+        verdict.Code = judgement.ResponseFunction;
+        break;
+    }
+    traffic.TrafficVerdict(verdict);
+    if (!dropped.empty())
+        traffic.TrafficVerdict(PendingVerdict(TTrafficVerdictKind::DroppedAfterReply, tid, dropped));
+}
+
 TModBusClient::TOutcome TModBusClient::SendCommand(TModBusFunction function, std::uint16_t registerNumber,
                                                    std::span<std::uint16_t> values) {
     CheckForDisconnect();
@@ -248,9 +318,16 @@ TModBusClient::TOutcome TModBusClient::SendCommand(TModBusFunction function, std
     RegistersReceived_ = 0;
     const std::uint16_t tid = ++TransactionId_;
     const std::uint8_t functionByte = FunctionByte(function);
-    const TModBusFrame request = BuildRequest(
-        tid, UnitID, function, static_cast<std::uint16_t>(registerNumber - BaseRegister), values);
+    const auto address = static_cast<std::uint16_t>(registerNumber - BaseRegister);
+    const TModBusFrame request = BuildRequest(tid, UnitID, function, address, values);
+    Pending_.Function = functionByte;
+    Pending_.Address = address;
+    Pending_.Count = function == TModBusFunction::WriteSingleRegister
+                         ? values[0]
+                         : static_cast<std::uint16_t>(std::min(values.size(), kMaxReadCount));
     Write(request.View());
+    if (TrafficObserver())
+        Pending_.SentAt = std::chrono::steady_clock::now();
 
     TDateTime now = Clock_.Now();
     const TDateTime deadline = now + MsToDateTime(TimeOut);

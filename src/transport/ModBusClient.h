@@ -123,6 +123,12 @@ private:
                                           std::span<std::uint16_t> values, TModBusResponseBuffer& reply,
                                           const std::shared_ptr<bool>& alive);
     TOutcome TimedOut(const std::shared_ptr<bool>& alive);
+    // What the traffic observer hears of the pending request's replies.
+    TTrafficVerdict PendingVerdict(TTrafficVerdictKind kind, std::uint16_t tid,
+                                   std::span<const std::uint8_t> bytes) const;
+    void Note(TTrafficVerdictKind kind, std::uint16_t tid, std::span<const std::uint8_t> bytes);
+    void NoteJudgement(const TReplyJudgement& judgement, std::uint16_t tid, std::span<const std::uint8_t> frame,
+                       std::span<const std::uint8_t> dropped);
     // One pass of a wait for events on socket until WaitUntil_: OnTimeOutWait, then a look at the
     // socket that blocks for what is left of the slice, or, with no OnTimeOutWait, until
     // WaitUntil_.
@@ -134,6 +140,13 @@ private:
     std::size_t RegistersReceived_ = 0;
     bool Waiting_ = false;
     TDateTime WaitUntil_ = 0;
+    // The request waiting for its reply, as a traffic observer is told of it.
+    struct TPendingRequest {
+        std::uint8_t Function = 0;
+        std::uint16_t Address = 0;
+        std::uint16_t Count = 0;
+        std::chrono::steady_clock::time_point SentAt;
+    } Pending_;
     // Cleared by the destructor: an event handler may free the client in the middle of a
     // request, and the request must then return without touching it.
     std::shared_ptr<bool> Alive_ = std::make_shared<bool>(true);

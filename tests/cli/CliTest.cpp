@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -143,6 +145,44 @@ TEST_F(CliFailureTest, TimeOutAndFunctionMismatchExit3) {
     run = Read();
     EXPECT_EQ(run.Code, 3);
     EXPECT_EQ(run.Err, "Error (link) \"request and response code functions mismatch\"\n");
+}
+
+// The trace's lines with their times checked and taken off.
+std::vector<std::string> TraceLines(const std::string& err) {
+    static const std::regex stamp("^[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\\.[0-9]{3} (TX|RX|--) ");
+    std::vector<std::string> lines;
+    std::istringstream stream(err);
+    for (std::string line; std::getline(stream, line);) {
+        std::smatch match;
+        if (std::regex_search(line, match, stamp))
+            lines.push_back(line.substr(13));
+        else
+            lines.push_back("untimed: " + line);
+    }
+    return lines;
+}
+
+TEST_F(CliFailureTest, TraceShowsTheWireOnStderrAndLeavesTheOutputAlone) {
+    Server.Then([](const TBytes& request) { return Reply(ReadReply(request, {0x0102, 7})); });
+    TRun run = RunCommand({"read", At(Server.Port()), "1", "2", "--offset", "1", "--trace"});
+    EXPECT_EQ(run.Code, 0);
+    EXPECT_EQ(run.Out, "1: 258\n2: 7\n");
+    std::vector<std::string> lines = TraceLines(run.Err);
+    ASSERT_EQ(lines.size(), 6u) << run.Err;
+    EXPECT_EQ(lines[0], "-- Connecting to " + At(Server.Port()));
+    EXPECT_EQ(lines[1], "-- Connected");
+    EXPECT_EQ(lines[2], "TX 00 01 00 00 00 06 01 03 00 00 00 02");
+    EXPECT_EQ(lines[3], "RX 00 01 00 00 00 07 01 03 04 01 02 00 07");
+    EXPECT_THAT(lines[4], testing::MatchesRegex("-- Reply to transaction 1, [0-9]+\\.[0-9]{3} ms"));
+    EXPECT_EQ(lines[5], "-- Disconnected");
+
+    run = RunCommand({"read", At(Server.Port()), "1", "2", "--timeout", "300", "--trace"});
+    EXPECT_EQ(run.Code, 3);
+    EXPECT_THAT(run.Out, IsEmpty());
+    lines = TraceLines(run.Err);
+    EXPECT_THAT(lines, testing::ElementsAre("-- Connecting to " + At(Server.Port()), "-- Connected",
+                                            "TX 00 01 00 00 00 06 01 03 00 01 00 02", "-- Time-out, transaction 1",
+                                            "untimed: Error (link) \"timeout\"", "-- Disconnected"));
 }
 
 TEST_F(CliFailureTest, AStaleReplyIsReportedAndTheReadStillSucceeds) {

@@ -242,6 +242,27 @@ TEST_F(SettingsFileTest, EachSaveTouchesOnlyItsOwnKeys) {
     EXPECT_EQ(ini.ReadString("MBTCP", "PORT", ""), "2000");
 }
 
+TEST_F(SettingsFileTest, TrafficEntriesAreReadButNeverWritten) {
+    EXPECT_EQ(ReadWith("[TRAFFIC]\nENTRIES=5000\n").TrafficEntries, 5000u);
+    for (const char* bad : {"999", "2000001", "05000", "many", ""})
+        EXPECT_EQ(ReadWith(std::string("[TRAFFIC]\nENTRIES=") + bad + "\n").TrafficEntries, 100000u) << bad;
+
+    // A file without the key is written as before the key existed; one with it keeps it.
+    std::filesystem::remove(file);
+    TVelquaSettings s;
+    s.TrafficEntries = 5000;
+    SaveSettings(s, file);
+    SaveWindowSettings(s, file);
+    EXPECT_EQ(ReadBytes(file).find("TRAFFIC"), std::string::npos);
+    WriteBytes(file, ReadBytes(file) + "[TRAFFIC]\nENTRIES=20000\n");
+    s.MBBPort = 1503;
+    SaveSettings(s, file);
+    TVelquaSettings back;
+    ReadSettingsFile(back, file);
+    EXPECT_EQ(back.TrafficEntries, 20000u);
+    EXPECT_EQ(back.MBBPort, 1503);
+}
+
 TEST_F(SettingsFileTest, FailedSaveRaisesWithTheFileName) {
     const std::string missing = dir.File("gone/Velqua.ini");
     try {

@@ -9,6 +9,7 @@
 #include "i18n/BuiltInTables.h"
 #include "i18n/LocExtraGroups.h"
 #include "i18n/LocGroupData.h"
+#include "session/traffic/TrafficText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -188,6 +189,12 @@ bool TControllerSession::Open(const TSessionFiles& Files) {
     p.View.SetPanelText(kPanelRequests, i18n::LocText("WMAIN", "WMSPREQUESTS"));
     p.View.SetPanelText(kPanelExecuted, i18n::LocText("WMAIN", "WMSPPROCESSED"));
     p.View.SetPanelText(kPanelErrors, i18n::LocText("WMAIN", "WMSPERRORS"));
+    if (Files.Trace) {
+        FController->Traffic().OnEntry = [this](const TTrafficRecord& record) {
+            FErr << TrafficLine(record, i18n::LocApplication) << '\n';
+            FErr.flush();
+        };
+    }
     FController->UpdateSpeedCaption();
     FController->ShowDisconnected();
     return true;

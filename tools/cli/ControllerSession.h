@@ -20,6 +20,7 @@ struct TSessionFiles {
     std::string Settings; // empty: Velqua.ini beside the program
     std::string Device;   // empty: the settings' own device
     std::string Lang;     // empty: the settings' LANGUAGE; else "en" or "ru"
+    bool Trace = false;   // every traffic entry on Err as it is recorded
 };
 
 class TControllerSession {

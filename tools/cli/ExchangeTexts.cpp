@@ -6,17 +6,21 @@
 
 namespace zq::cli {
 
-namespace {
-
 // The command-line client speaks English: the exchange log's English texts, from a registry of
 // its own so that a command switching the program's language does not change them.
-std::string EnglishText(std::string_view key) {
+i18n::TLocApplication& EnglishTexts() {
     static i18n::TLocApplication english = [] {
         i18n::TLocApplication app;
         i18n::UseBuiltInTexts(app, i18n::kLocEnglish);
         return app;
     }();
-    return english.GetText("MAIN", key);
+    return english;
+}
+
+namespace {
+
+std::string EnglishText(std::string_view key) {
+    return EnglishTexts().GetText("MAIN", key);
 }
 
 } // namespace

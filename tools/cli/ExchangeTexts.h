@@ -7,7 +7,14 @@
 #include <string>
 #include <string_view>
 
+namespace zq::i18n {
+class TLocApplication;
+}
+
 namespace zq::cli {
+
+// The registry of the client's English texts.
+i18n::TLocApplication& EnglishTexts();
 
 // The English text of a Modbus error code, empty for codes without one.
 std::string ModbusErrorText(int code);

@@ -3,6 +3,8 @@
 #include "CliArguments.h"
 #include "ExchangeTexts.h"
 #include "ModBusClient.h"
+#include "session/traffic/TrafficRecorder.h"
+#include "session/traffic/TrafficText.h"
 
 #include <memory>
 #include <string>
@@ -22,6 +24,7 @@ struct TLinkArguments {
     std::string Offset = "0";
     std::string TimeOut = "3000";
     std::string ConnectTimeOut = "1000";
+    bool Trace = false;
 };
 
 void AddLinkOptions(CLI::App& command, TLinkArguments& arguments) {
@@ -50,6 +53,8 @@ void AddLinkOptions(CLI::App& command, TLinkArguments& arguments) {
         ->type_name("MS")
         ->capture_default_str()
         ->check(CanonicalRange(1, kLongestWaitMs, "a time-out in ms"));
+    command.add_flag("--trace", arguments.Trace,
+                     "Print every piece of bytes on the wire and the verdict on it on stderr");
 }
 
 std::int64_t Number(const std::string& checkedText) {
@@ -79,6 +84,12 @@ public:
         Client_.OnTransactionMismatch = [this](std::uint16_t, std::uint16_t, const TModBusResponseBuffer&) {
             Context_.Err << LinkErrorLine(TLinkError::TransactionMismatch) << '\n';
         };
+        if (arguments.Trace) {
+            Trace_.OnEntry = [this](const TTrafficRecord& record) {
+                Context_.Err << TrafficLine(record, EnglishTexts()) << '\n';
+            };
+            Client_.SetTrafficObserver(&Trace_);
+        }
     }
 
     // Runs request(client); true when it succeeded.
@@ -101,6 +112,8 @@ private:
     }
 
     TCliContext& Context_;
+    // Before the client: its last disconnect still reaches the trace.
+    TTrafficRecorder Trace_{64};
     TModBusClient Client_;
 };
 

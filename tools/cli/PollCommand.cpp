@@ -10,7 +10,7 @@ namespace zq::cli {
 
 int RunPollCommand(const TPollCommand& Command, std::ostream& Out, std::ostream& Err) {
     TControllerSession session(Out, Err);
-    if (!session.Open({Command.Settings, Command.Device, Command.Lang}))
+    if (!session.Open({Command.Settings, Command.Device, Command.Lang, Command.Trace}))
         return 1;
     const auto deadline = Command.Seconds > 0
                               ? TControllerSession::TClock::now() + std::chrono::seconds(Command.Seconds)
@@ -37,6 +37,7 @@ void RegisterPollCommand(CLI::App& App, TCliContext& Context) {
     poll->add_option("--seconds", command->Seconds, "Stop after this many seconds (default: no limit)")
         ->type_name("N")
         ->check(CanonicalRange(1, 365LL * 86400, "a number of seconds"));
+    poll->add_flag("--trace", command->Trace, "Print every piece of bytes on the wire and the verdict on it on stderr");
     poll->add_option("--lang", command->Lang, "Language of the log (default: the settings' language)")
         ->check(CLI::IsMember({"en", "ru"}));
     poll->callback(
