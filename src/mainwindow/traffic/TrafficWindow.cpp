@@ -100,7 +100,9 @@ void TfmTraffic::CreateControls() {
     splitter->addWidget(lbTraffic);
     splitter->addWidget(meDecoded);
     splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 1);
+    splitter->setStretchFactor(1, 2);
+    // The decoded frame of a 125-register reply runs long: it gets a good part of the height.
+    splitter->setSizes({320, 200});
     layout->addWidget(splitter, 1);
 
     auto* buttons = new QHBoxLayout;
