@@ -3,8 +3,8 @@
 //   open_ms      from creating the window to its first painting over a full ring of 100,000
 //                entries (target: under 100 ms);
 //   polling      a poll every 25 ms for the given seconds (request, 125-register reply, verdict)
-//                with the window open and following the end: the thread's CPU share, the latest
-//                a 25 ms tick came, and whether the list kept up with the ring at the end.
+//                with the window open and following the end: the thread's CPU share, the longest
+//                a tick came after the 25 ms, and whether the list kept up with the ring at the end.
 //
 //   zq_traffic_window_bench [seconds]
 
@@ -86,24 +86,27 @@ int main(int argc, char** argv) {
     TNoFileDialogs dialogs;
 
     QElapsedTimer open;
+    const double openCpu0 = ThreadCpuSeconds();
     open.start();
     mainwindow::TfmTraffic window({recorder.Ring(), settings, ".", prompt, dialogs, "/tmp"});
     window.Open();
     window.repaint();
     QApplication::processEvents();
     const double openMs = static_cast<double>(open.nsecsElapsed()) / 1e6;
-    std::printf("open_ms %.1f (rows %d)\n", openMs, window.Model().rowCount());
+    std::printf("open_ms %.1f, its cpu_ms %.1f (rows %d)\n", openMs, (ThreadCpuSeconds() - openCpu0) * 1e3,
+                window.Model().rowCount());
 
     QElapsedTimer run;
     std::uint16_t tid = 0;
     double lateMaxMs = 0;
-    qint64 expectedNs = 0;
+    qint64 lastNs = 0;
     QTimer poll;
     poll.setTimerType(Qt::PreciseTimer);
     poll.setInterval(25);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        expectedNs += 25'000'000;
-        lateMaxMs = std::max(lateMaxMs, static_cast<double>(run.nsecsElapsed() - expectedNs) / 1e6);
+        const qint64 now = run.nsecsElapsed();
+        lateMaxMs = std::max(lateMaxMs, static_cast<double>(now - lastNs - 25'000'000) / 1e6);
+        lastNs = now;
         RecordPoll(recorder, ++tid);
         if (run.elapsed() >= seconds * 1000)
             app.quit();
@@ -116,7 +119,7 @@ int main(int argc, char** argv) {
     const double cpu = ThreadCpuSeconds() - cpu0;
     window.Refresh();
     const QScrollBar* bar = window.List().verticalScrollBar();
-    std::printf("polling %d s: cpu %.1f%%, latest tick %.1f ms late, rows %d of %zu, at end %s\n", seconds,
+    std::printf("polling %d s: cpu %.1f%%, a tick at most %.1f ms late, rows %d of %zu, at end %s\n", seconds,
                 100.0 * cpu / wall, lateMaxMs, window.Model().rowCount(), recorder.Ring().Size(),
                 bar->value() == bar->maximum() ? "yes" : "no");
     return 0;

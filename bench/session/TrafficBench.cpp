@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -67,6 +68,13 @@ void BM_TrafficFullRing(benchmark::State& state) {
     }
 }
 
+// The calling thread's CPU time: on a shared machine wall times carry other processes' work.
+double ThreadCpuUs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+}
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -78,17 +86,25 @@ void BM_RecordingCost(benchmark::State& state) {
     TModBusClient client;
     zq::test::ConnectBenchClient(client, server.Port());
     client.OnTimeOutWait = [](TModBusClient&) {};
+    // A full ring, as after the first hour of polling: appends recycle its memory.
     TTrafficRecorder recorder;
+    const auto fill = Reply125();
+    for (std::size_t i = 0; i < TTrafficRing::kDefaultCapacity; ++i)
+        recorder.TrafficBytes(TTrafficDirection::Received, fill);
     std::vector<std::uint16_t> values(kRegisters);
     std::vector<double> on;
     std::vector<double> off;
+    double cpuOn = 0;
+    double cpuOff = 0;
     bool record = false;
     for (auto _ : state) {
         record = !record;
         client.SetTrafficObserver(record ? &recorder : nullptr);
         const auto start = Clock::now();
+        const double cpuStart = ThreadCpuUs();
         if (!client.ReadHoldingRegisters(0, kRegisters, values))
             state.SkipWithError("read failed");
+        (record ? cpuOn : cpuOff) += ThreadCpuUs() - cpuStart;
         const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
         (record ? on : off).push_back(us);
     }
@@ -98,21 +114,26 @@ void BM_RecordingCost(benchmark::State& state) {
     const std::vector<std::uint8_t> request = {0, 1, 0, 0, 0, 6, 1, 3, 0, 0, 0, 125};
     const auto reply = Reply125();
     constexpr int kOwn = 200000;
-    const auto ownStart = Clock::now();
+    const double ownStart = ThreadCpuUs();
     for (int i = 0; i < kOwn; ++i) {
         recorder.TrafficBytes(TTrafficDirection::Sent, request);
         recorder.TrafficBytes(TTrafficDirection::Received, reply);
         recorder.TrafficVerdict(ReplyVerdict(reply));
     }
-    const double ownUs = std::chrono::duration<double, std::micro>(Clock::now() - ownStart).count() / kOwn;
+    const double ownUs = (ThreadCpuUs() - ownStart) / kOwn;
 
     const double medianOn = Median(on);
     const double medianOff = Median(off);
     state.counters["rtt_off_us"] = medianOff;
     state.counters["rtt_on_us"] = medianOn;
     state.counters["on_vs_off_pct"] = 100.0 * (medianOn - medianOff) / medianOff;
-    state.counters["recorder_us"] = ownUs;
-    state.counters["recorder_pct"] = 100.0 * ownUs / medianOff;
+    // CPU of the client's thread per read, and the recorder's CPU per read as a share of it.
+    const double cpuPerReadOff = cpuOff / static_cast<double>(off.size());
+    state.counters["cpu_off_us"] = cpuPerReadOff;
+    state.counters["cpu_on_vs_off_pct"] =
+        100.0 * (cpuOn / static_cast<double>(on.size()) - cpuPerReadOff) / cpuPerReadOff;
+    state.counters["recorder_cpu_us"] = ownUs;
+    state.counters["recorder_pct_of_rtt"] = 100.0 * ownUs / medianOff;
 }
 
 } // namespace
