@@ -1,5 +1,6 @@
 #include "LocExtraGroups.h"
 
+#include "extra/ValueStateTexts.h"
 #include "extra/TrafficTexts.h"
 
 #include <string>
@@ -11,6 +12,7 @@ namespace {
 
 // Extra text groups; a feature adds its group's line here.
 constexpr const TLocExtraGroupData* kExtraTextGroups[] = {
+    &kValueStateTexts,
     &kLocGroupTraffic,
     nullptr,
 };
