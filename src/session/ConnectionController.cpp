@@ -209,6 +209,8 @@ bool TConnectionController::StopConnection(bool final) {
     FServices.View.ShowGroup(nullptr);
 
     if (existed) {
+        if (FReadings != nullptr)
+            FReadings->Broken(Now());
         ReportLine(LinkLine("LGSREPDISC", "LGFREPDISC"), true, "", 0, 0, rkOk, kCountNone, Now());
         LogFooter();
     }
@@ -267,6 +269,8 @@ void TConnectionController::MBUConnectionRead(TMBUConnection& sender, std::uint1
     const TMBUOperation op = sender.Operation();
     FTriesLeft = FSettings.MBBTries;
     FServices.View.UpdateReadCells(firstRegister, lastRegister);
+    if (FReadings != nullptr)
+        FReadings->ValuesRead(sender, firstRegister, values, op.EndTime, FServices.Locale.DecimalSeparator());
     std::string valuesText;
     valuesText.reserve(values.size() * 6);
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -310,6 +314,9 @@ void TConnectionController::MBUConnectionError(TMBUConnection& sender) {
     }
 
     AccountExchange(0, op.EndTime - op.StartTime);
+    if (FReadings != nullptr &&
+        (op.FunctionCode == kReadFunction || op.TimedOut || op.NotConnected || op.TransportError))
+        FReadings->Broken(op.EndTime);
 
     if (op.TimedOut || op.FuncMismatch ||
         (op.TIDMismatch && !op.NotConnected && !op.TransportError && !op.OtherError))

@@ -17,6 +17,7 @@
 #include "session/LocaleFormat.h"
 #include "session/LogLines.h"
 #include "session/MainView.h"
+#include "session/trend/Readings.h"
 
 #include <array>
 #include <cstdint>
@@ -169,6 +170,9 @@ public:
     void SetFirstInstance(bool first) { FFirstInstance = first; }
     [[nodiscard]] const std::string& AppDir() const { return FAppDir; }
     [[nodiscard]] const TVelquaSettings& Settings() const { return FSettings; }
+    // Where every value read and every break in the readings go besides the grid (the trend
+    // history, the CSV recording); nullptr for none. It must outlive the controller's engine.
+    void SetReadings(trend::TReadings* readings) { FReadings = readings; }
 
 private:
     [[nodiscard]] TDateTime Now() const { return FServices.Clock.Now(); }
@@ -194,6 +198,7 @@ private:
     bool FShowSpeed = true;
 
     TLogLines FLogLines;
+    trend::TReadings* FReadings = nullptr;
 };
 
 } // namespace zq

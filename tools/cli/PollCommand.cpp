@@ -3,15 +3,27 @@
 #include "CliArguments.h"
 #include "ControllerSession.h"
 
+#include "session/trend/Readings.h"
+
 #include <chrono>
 #include <memory>
 
 namespace zq::cli {
 
 int RunPollCommand(const TPollCommand& Command, std::ostream& Out, std::ostream& Err) {
+    // Outlives the session, whose engine reports to it up to its last line.
+    trend::TReadings readings(false);
     TControllerSession session(Out, Err);
     if (!session.Open({Command.Settings, Command.Device, Command.Lang}))
         return 1;
+    if (!Command.Csv.empty()) {
+        std::string error;
+        if (!readings.StartRecording(Command.Csv, error)) {
+            Err << "Unable to write to " << Command.Csv << ": " << error << "\n";
+            return 1;
+        }
+        session.Controller().SetReadings(&readings);
+    }
     const auto deadline = Command.Seconds > 0
                               ? TControllerSession::TClock::now() + std::chrono::seconds(Command.Seconds)
                               : TControllerSession::TClock::time_point::max();
@@ -21,6 +33,8 @@ int RunPollCommand(const TPollCommand& Command, std::ostream& Out, std::ostream&
     if (end != TControllerSession::TEnd::Closed)
         session.Stop();
     session.PrintPanels();
+    if (!readings.RecordingError.empty())
+        Err << "Recording stopped: " << readings.RecordingError << "\n";
     return end == TControllerSession::TEnd::Closed ? 3 : 0;
 }
 
@@ -37,6 +51,9 @@ void RegisterPollCommand(CLI::App& App, TCliContext& Context) {
     poll->add_option("--seconds", command->Seconds, "Stop after this many seconds (default: no limit)")
         ->type_name("N")
         ->check(CanonicalRange(1, 365LL * 86400, "a number of seconds"));
+    poll->add_option("--csv", command->Csv,
+                     "Append every value read to this CSV file (time, group, register, name, raw, value)")
+        ->type_name("FILE");
     poll->add_option("--lang", command->Lang, "Language of the log (default: the settings' language)")
         ->check(CLI::IsMember({"en", "ru"}));
     poll->callback(
