@@ -70,6 +70,7 @@ TfmMain_ZQ485CL::TfmMain_ZQ485CL(TMainWindowServices services, QWidget* parent)
         TControllerServices{.View = *this, .Prompt = *FPrompt, .Timers = FTimers, .Locale = FLocale},
         FSettings, FAppDir, services.FirstInstance);
     lbStatesHistory->SetLines(&FController->LogLines());
+    FController->SetReadings(&FReadings);
     CreateDialogs();
     // The window starts disconnected; its texts come when it is first shown.
     FController->ShowDisconnected();
@@ -162,6 +163,7 @@ QWidget* TfmMain_ZQ485CL::CreateLogArea() {
     btConnection->setFont(bold);
     btSetup = button("btSetup");
     btAbout = button("btAbout");
+    CreateTrendButtons(area, buttons);
     buttons->addStretch(1);
     btLogClear = button("btLogClear");
     btLogSaveAs = button("btLogSaveAs");
@@ -199,9 +201,9 @@ void TfmMain_ZQ485CL::CreateStatusBar() {
 }
 
 void TfmMain_ZQ485CL::SetTabOrder() {
-    QWidget* order[] = {btConnection,   btSetup,         btAbout,      tcMBURHGroups,
-                        sgMBURegisters, btRVWriteSaveAs, btRVWriteAll, btRVWriteCancelAll,
-                        btRVWriteOpen,  lbStatesHistory, btLogClear,   btLogSaveAs};
+    QWidget* order[] = {btConnection,       btSetup,       btAbout,         btTrend,     btRecordCsv,
+                        tcMBURHGroups,      sgMBURegisters, btRVWriteSaveAs, btRVWriteAll,
+                        btRVWriteCancelAll, btRVWriteOpen, lbStatesHistory, btLogClear,  btLogSaveAs};
     QWidget* previous = nullptr;
     for (QWidget* widget : order) {
         if (widget == nullptr)
@@ -311,6 +313,7 @@ void TfmMain_ZQ485CL::RefreshTexts() {
     btAbout->setText(Loc("ABOUT", "WACAPTION") + "...");
     FitPanels();
     RefreshSettingsDialogTexts();
+    RefreshTrendTexts();
 }
 
 void TfmMain_ZQ485CL::FitPanels() {

@@ -19,6 +19,7 @@
 #include "session/ConnectionController.h"
 #include "session/LocaleFormat.h"
 #include "session/MainView.h"
+#include "session/trend/Readings.h"
 #include "session/writeset/RegisterWriteSet.h"
 #include "widgets/QtPrompt.h"
 
@@ -32,6 +33,7 @@ class QMenu;
 class QPushButton;
 class QTabBar;
 class QTableView;
+class QVBoxLayout;
 
 namespace zq {
 class IFileDialogs;
@@ -53,6 +55,7 @@ class TPanelStatusBar;
 namespace zq::mainwindow {
 
 class TLogListView;
+class TTrendWindow;
 
 // What the window works with; tests hand in scripted message boxes and file dialogs.
 struct TMainWindowServices {
@@ -151,6 +154,15 @@ public:
                       const std::string& text) override;
     void ShowWriteSetState(const TWriteSetState& state) override;
 
+    // ---- Trend and CSV recording (MainWindowTrend.cpp) ----------------------------
+    // Adds the grid's selected register to the trend window and shows it (also Ctrl+G).
+    void btTrendClick();
+    // Starts recording every value read to a CSV file the user names, or stops it.
+    void btRecordCsvClick();
+    // The trend window, made on first use.
+    TTrendWindow& TrendWindow();
+    [[nodiscard]] trend::TReadings& Readings() { return FReadings; }
+
     // Grid column widths from and to MWColWidth (MainWindowGrid.cpp).
     void SGColsGetView();
     void SGColsSetView();
@@ -169,6 +181,8 @@ private:
     // The write-set label and its four buttons (MainWindowWriteSet.cpp).
     QWidget* CreateWriteSetArea();
     QWidget* CreateLogArea();
+    void CreateTrendButtons(QWidget* area, QVBoxLayout* buttons);
+    void RefreshTrendTexts();
     void CreateStatusBar();
     // Status panels wide enough for the current language's texts.
     void FitPanels();
@@ -216,6 +230,9 @@ private:
     QPushButton* btAbout = nullptr;
     QPushButton* btLogClear = nullptr;
     QPushButton* btLogSaveAs = nullptr;
+    QPushButton* btTrend = nullptr;
+    QPushButton* btRecordCsv = nullptr;
+    TTrendWindow* FTrendWindow = nullptr;
     widgets::TPanelStatusBar* sbState = nullptr;
 
     // Created once, reused for every register.
@@ -225,6 +242,9 @@ private:
     TDesktopUrlOpener FUrlOpener;
     std::unique_ptr<TfmSettings> FfmSettings;
     std::unique_ptr<TfmAbout> FfmAbout;
+
+    // The readings beyond the grid; the controller reports to them, so they outlive it.
+    trend::TReadings FReadings;
 
     // Last: it shows itself through the controls above from its first call.
     std::unique_ptr<TConnectionController> FController;

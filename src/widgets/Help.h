@@ -39,9 +39,13 @@ inline constexpr THelpTopic kHelpRegisterGrid{0, "Чтение регистро�
 // The help's first page, which the About box's Help button opens.
 inline constexpr THelpTopic kHelpContents{110, ""};
 
-inline constexpr std::array<THelpTopic, 10> kHelpTopics = {
+// The trend window and the CSV recording.
+inline constexpr THelpTopic kHelpTrend{12150, "Тренд"};
+
+inline constexpr std::array<THelpTopic, 11> kHelpTopics = {
     kHelpMainWindow, kHelpSettings, kHelpDeviceEditor, kHelpGroupDialog,  kHelpRegisterDialog,
     kHelpValueEntry, kHelpAbout,    kHelpLanguage,     kHelpRegisterGrid, kHelpContents,
+    kHelpTrend,
 };
 
 struct THelpRequest {

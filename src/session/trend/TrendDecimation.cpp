@@ -59,7 +59,7 @@ TTrendDecimation Decimate(const TTrendSeries& series, TTrendTime from, TTrendTim
     }
     if (begin < series.Size()) {
         const std::size_t next = FirstValue(series, begin, series.Size());
-        if (next == begin) {
+        if (next == begin && !(previous && series.HasGap(*previous + 1, next))) {
             result.After = series[next].Value;
         }
     }
