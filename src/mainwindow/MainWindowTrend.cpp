@@ -54,8 +54,7 @@ void TfmMain_ZQ485CL::CreateTrendButtons(QWidget* area, QVBoxLayout* buttons) {
 TTrendWindow& TfmMain_ZQ485CL::TrendWindow() {
     if (!FTrendWindow) {
         FTrendWindow = new TTrendWindow(
-            FReadings.History(), *FFileDialogs, *FPrompt,
-            [] { return trend::TrendTimeOf(Now()); }, this);
+            FReadings.History(), *FFileDialogs, *FPrompt, [] { return trend::TrendTimeOf(Now()); }, this);
         FTrendWindow->setProperty(widgets::kHelpFileProperty, property(widgets::kHelpFileProperty));
     }
     return *FTrendWindow;
@@ -102,8 +101,8 @@ void TfmMain_ZQ485CL::RefreshTrendTexts() {
     btTrend->setText(T("BTTREND"));
     btTrend->setToolTip(T("BTTREND") + " (Ctrl+G)");
     btRecordCsv->setText(FReadings.Recorder() != nullptr ? T("BTSTOPREC") : T("BTRECORD"));
-    btRecordCsv->setToolTip(FReadings.Recorder() != nullptr ? QString::fromStdString(FReadings.Recorder()->Path())
-                                                            : QString());
+    btRecordCsv->setToolTip(
+        FReadings.Recorder() != nullptr ? QString::fromStdString(FReadings.Recorder()->Path()) : QString());
     if (FTrendWindow) {
         FTrendWindow->RefreshTexts();
         FTrendWindow->setProperty(widgets::kHelpFileProperty, property(widgets::kHelpFileProperty));

@@ -22,28 +22,40 @@ using namespace zq;
 constexpr int kSeries = 16;
 constexpr std::size_t kSamples = 1'000'000;
 
-// 16 registers read every 100 ms for about 28 hours, with a time-out now and then.
-const trend::TTrendHistory& BigHistory() {
-    static const auto history = [] {
-        auto h = std::make_unique<trend::TTrendHistory>();
-        for (std::uint16_t reg = 0; reg < kSeries; ++reg)
-            h->Track(trend::TTrendRegister{reg, "R", "G", {}});
-        std::uint16_t values[kSeries];
-        for (std::size_t i = 0; i < kSamples; ++i) {
-            for (int s = 0; s < kSeries; ++s)
-                values[s] = static_cast<std::uint16_t>(30000 + 20000 * std::sin(i * 0.001 * (s + 1)) + (i * 7919) % 500);
-            const auto time = static_cast<trend::TTrendTime>(i) * 100;
-            h->Read(0, values, time, [](std::uint16_t reg) { return trend::TTrendRegister{reg, "", "", {}}; });
-            if (i % 50'000 == 49'999)
-                h->Break(time + 50);
-        }
-        return h;
-    }();
+// 16 registers read every 100 ms for about 28 hours, with a time-out now and then: slow
+// processes (periods of one to seventeen hours) with a little noise, as plant values are.
+// `wild` makes every register swing through its whole range within every pixel column, the worst
+// case for the painting (each column a full-height stroke).
+const trend::TTrendHistory& BigHistory(bool wild) {
+    static std::unique_ptr<trend::TTrendHistory> made[2];
+    std::unique_ptr<trend::TTrendHistory>& history = made[wild ? 1 : 0];
+    if (!history)
+        history = [wild] {
+            auto h = std::make_unique<trend::TTrendHistory>();
+            for (std::uint16_t reg = 0; reg < kSeries; ++reg)
+                h->Track(trend::TTrendRegister{reg, "R", "G", {}});
+            std::uint16_t values[kSeries];
+            for (std::size_t i = 0; i < kSamples; ++i) {
+                for (int s = 0; s < kSeries; ++s)
+                    values[s] = static_cast<std::uint16_t>(
+                        30000 +
+                        20000 * std::sin(static_cast<double>(i) *
+                                         (wild ? 0.01 * (s + 1) : 1.0 / (6000.0 * (s + 1)))) +
+                        static_cast<double>((i * 7919) % 200));
+                const auto time = static_cast<trend::TTrendTime>(i) * 100;
+                h->Read(0, values, time, [](std::uint16_t reg) {
+                    return trend::TTrendRegister{reg, "", "", {}};
+                });
+                if (i % 50'000 == 49'999)
+                    h->Break(time + 50);
+            }
+            return h;
+        }();
     return *history;
 }
 
 void BM_RedrawWholeHistory(benchmark::State& state) {
-    const trend::TTrendHistory& history = BigHistory();
+    const trend::TTrendHistory& history = BigHistory(state.range(1) != 0);
     mainwindow::TTrendPlot plot;
     std::vector<mainwindow::TTrendPlot::TLine> lines;
     for (std::uint16_t reg = 0; reg < kSeries; ++reg)
@@ -61,7 +73,10 @@ void BM_RedrawWholeHistory(benchmark::State& state) {
     }
     state.counters["samples"] = static_cast<double>(kSeries * first.Size());
 }
-BENCHMARK(BM_RedrawWholeHistory)->Arg(0)->Arg(1)->ArgName("last10min")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawWholeHistory)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"last10min", "wild"})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_AppendPollCycle(benchmark::State& state) {
     trend::TTrendHistory history;
@@ -72,8 +87,8 @@ void BM_AppendPollCycle(benchmark::State& state) {
         history.Read(0, values, time, describe);
         time += 100;
     }
-    state.counters["bytes/sample"] =
-        static_cast<double>(history.Find(0)->Series.Bytes()) / static_cast<double>(history.Find(0)->Series.Size());
+    state.counters["bytes/sample"] = static_cast<double>(history.Find(0)->Series.Bytes()) /
+                                     static_cast<double>(history.Find(0)->Series.Size());
 }
 BENCHMARK(BM_AppendPollCycle)->Unit(benchmark::kMicrosecond);
 

@@ -37,9 +37,8 @@ double NiceStep(double wanted) {
 // A time step of at least `wanted` ms that reads well on a clock.
 TTrendTime TimeStep(double wanted) {
     constexpr std::array<TTrendTime, 19> steps = {
-        100,        200,         500,         1'000,      2'000,       5'000,        10'000,
-        15'000,     30'000,      60'000,      120'000,    300'000,     600'000,      900'000,
-        1'800'000,  3'600'000,   10'800'000,  21'600'000, 86'400'000};
+        100,     200,     500,     1'000,   2'000,     5'000,     10'000,     15'000,     30'000,    60'000,
+        120'000, 300'000, 600'000, 900'000, 1'800'000, 3'600'000, 10'800'000, 21'600'000, 86'400'000};
     for (const TTrendTime step : steps) {
         if (step >= wanted) {
             return step;
@@ -125,7 +124,8 @@ QRect TTrendPlot::PlotArea(const QRect& rect) const {
 
 TTrendTime TTrendPlot::TimeAt(int x) const {
     const QRect area = PlotArea(rect());
-    const double share = std::clamp(static_cast<double>(x - area.left()) / std::max(1, area.width()), 0.0, 1.0);
+    const double share =
+        std::clamp(static_cast<double>(x - area.left()) / std::max(1, area.width()), 0.0, 1.0);
     return FFrom + static_cast<TTrendTime>(share * static_cast<double>(FTo - FFrom));
 }
 
@@ -164,9 +164,7 @@ void TTrendPlot::Render(QPainter& painter, const QRect& rect) const {
         hi += margin;
     }
     const double scale = area.height() / (hi - lo);
-    const auto y = [&](double v) {
-        return area.bottom() - (v - lo) * scale;
-    };
+    const auto y = [&](double v) { return area.bottom() - (v - lo) * scale; };
 
     // Grid and labels.
     const QFontMetrics metrics = painter.fontMetrics();
@@ -179,8 +177,9 @@ void TTrendPlot::Render(QPainter& painter, const QRect& rect) const {
         painter.drawLine(area.left(), yy, area.right(), yy);
         painter.setPen(pal.color(QPalette::Text));
         const QString text = ValueText(std::abs(v) < valueStep / 2 ? 0.0 : v, valueStep);
-        painter.drawText(QRect(rect.left(), yy - metrics.height() / 2, area.left() - rect.left() - 4, metrics.height()),
-                         Qt::AlignRight | Qt::AlignVCenter, text);
+        painter.drawText(
+            QRect(rect.left(), yy - metrics.height() / 2, area.left() - rect.left() - 4, metrics.height()),
+            Qt::AlignRight | Qt::AlignVCenter, text);
     }
     const int labelWidth = metrics.horizontalAdvance(QStringLiteral("00:00:00.000")) + 16;
     const TTrendTime timeStep =
@@ -191,8 +190,8 @@ void TTrendPlot::Render(QPainter& painter, const QRect& rect) const {
         painter.setPen(gridColour);
         painter.drawLine(x, area.top(), x, area.bottom());
         painter.setPen(pal.color(QPalette::Text));
-        painter.drawText(QRect(x - labelWidth / 2, area.bottom() + 2, labelWidth, metrics.height()), Qt::AlignHCenter,
-                         ClockText(t, timeStep));
+        painter.drawText(QRect(x - labelWidth / 2, area.bottom() + 2, labelWidth, metrics.height()),
+                         Qt::AlignHCenter, ClockText(t, timeStep));
     }
     painter.setPen(pal.color(QPalette::Text));
     painter.drawRect(area.adjusted(0, 0, -1, -1));
@@ -224,7 +223,8 @@ void TTrendPlot::Render(QPainter& painter, const QRect& rect) const {
         if (previous && d.After) {
             segments.emplace_back(*previous, QPointF(area.right() + 1, y(*d.After)));
         }
-        painter.setPen(QPen(FLines[s].Colour, 1.5));
+        // A cosmetic one-pixel pen: wider pens go through the stroker, ten times slower.
+        painter.setPen(QPen(FLines[s].Colour, 0));
         painter.drawLines(segments.data(), static_cast<int>(segments.size()));
     }
     painter.restore();

@@ -37,10 +37,10 @@ QString T(std::string_view key) {
 // Colours that stay apart on a light background, in the order lines get them.
 const QColor& LineColour(std::size_t i) {
     static const QColor colours[] = {
-        QColor(31, 119, 180), QColor(214, 39, 40),   QColor(44, 160, 44),  QColor(255, 127, 14),
+        QColor(31, 119, 180),  QColor(214, 39, 40),  QColor(44, 160, 44),   QColor(255, 127, 14),
         QColor(148, 103, 189), QColor(140, 86, 75),  QColor(227, 119, 194), QColor(127, 127, 127),
-        QColor(188, 189, 34),  QColor(23, 190, 207), QColor(0, 0, 128),    QColor(128, 0, 0),
-        QColor(0, 128, 128),   QColor(128, 128, 0),  QColor(255, 0, 255),  QColor(0, 0, 0),
+        QColor(188, 189, 34),  QColor(23, 190, 207), QColor(0, 0, 128),     QColor(128, 0, 0),
+        QColor(0, 128, 128),   QColor(128, 128, 0),  QColor(255, 0, 255),   QColor(0, 0, 0),
     };
     return colours[i % std::size(colours)];
 }
@@ -53,7 +53,8 @@ constexpr trend::TTrendTime kDefaultSpan = 5 * 60 * 1000;
 
 TTrendWindow::TTrendWindow(trend::TTrendHistory& history, IFileDialogs& dialogs, IPrompt& prompt,
                            std::function<trend::TTrendTime()> now, QWidget* parent)
-    : QWidget(parent, Qt::Window), FHistory(history), FDialogs(dialogs), FPrompt(prompt), FNow(std::move(now)) {
+    : QWidget(parent, Qt::Window), FHistory(history), FDialogs(dialogs), FPrompt(prompt),
+      FNow(std::move(now)) {
     setObjectName("fmTrend");
     auto* layout = new QVBoxLayout(this);
 
@@ -212,7 +213,8 @@ void TTrendWindow::UpdateLegend() {
             continue;
         }
         const auto shown = [&](std::optional<double> value) {
-            return value ? QString::fromStdString(trend::ShownValue(*value, entry->Register.Kind, separator)) : QString();
+            return value ? QString::fromStdString(trend::ShownValue(*value, entry->Register.Kind, separator))
+                         : QString();
         };
         const trend::TTrendSeries& series = entry->Series;
         item->setText(colLatest, series.Empty() ? QString() : shown(series.ValueAt(series.Back().Time)));
@@ -277,8 +279,9 @@ void TTrendWindow::ExportCsv() {
     const std::string csv = ShownCsv(QLocale().decimalPoint().toStdString());
     if (!out.open(QIODevice::WriteOnly) || out.write(csv.data(), static_cast<qint64>(csv.size())) < 0 ||
         !out.commit()) {
-        FPrompt.ShowError(T("WCAPTION").toStdString(),
-                          T("WRITEERR").toStdString() + " " + file->toStdString() + "\n" + out.errorString().toStdString());
+        FPrompt.ShowError(T("WCAPTION").toStdString(), T("WRITEERR").toStdString() + " " +
+                                                           file->toStdString() + "\n" +
+                                                           out.errorString().toStdString());
     }
 }
 
@@ -294,8 +297,9 @@ void TTrendWindow::ExportPng() {
     const QPixmap picture = FPlot->grab();
     QSaveFile out(*file);
     if (!out.open(QIODevice::WriteOnly) || !picture.save(&out, "PNG") || !out.commit()) {
-        FPrompt.ShowError(T("WCAPTION").toStdString(),
-                          T("WRITEERR").toStdString() + " " + file->toStdString() + "\n" + out.errorString().toStdString());
+        FPrompt.ShowError(T("WCAPTION").toStdString(), T("WRITEERR").toStdString() + " " +
+                                                           file->toStdString() + "\n" +
+                                                           out.errorString().toStdString());
     }
 }
 

@@ -22,8 +22,8 @@ public:
     TCsvRecorder(const TCsvRecorder&) = delete;
     TCsvRecorder& operator=(const TCsvRecorder&) = delete;
 
-    void Row(TTrendTime time, std::string_view group, std::uint16_t reg, std::string_view name, std::uint16_t raw,
-             std::string_view shown);
+    void Row(TTrendTime time, std::string_view group, std::uint16_t reg, std::string_view name,
+             std::uint16_t raw, std::string_view shown);
     // Writes the rows gathered since the last flush. False (with the reason) when the write fails;
     // the rows are then dropped, so a full disk does not grow memory.
     bool Flush(std::string& error);

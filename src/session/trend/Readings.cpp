@@ -36,7 +36,8 @@ bool TReadings::StartRecording(const std::string& path, std::string& error) {
 }
 
 void TReadings::ValuesRead(const engine::TMBUConnection& engine, std::uint16_t first,
-                           std::span<const std::uint16_t> values, TDateTime time, std::string_view decimalSeparator) {
+                           std::span<const std::uint16_t> values, TDateTime time,
+                           std::string_view decimalSeparator) {
     const engine::TMBUTransferWindow* window = WindowOf(engine, first);
     if (window == nullptr) {
         return;

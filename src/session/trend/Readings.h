@@ -30,8 +30,8 @@ public:
     std::string RecordingError;
 
     // Registers first .. first + values.size() - 1 of the engine were read at time.
-    void ValuesRead(const engine::TMBUConnection& engine, std::uint16_t first, std::span<const std::uint16_t> values,
-                    TDateTime time, std::string_view decimalSeparator);
+    void ValuesRead(const engine::TMBUConnection& engine, std::uint16_t first,
+                    std::span<const std::uint16_t> values, TDateTime time, std::string_view decimalSeparator);
     // A failed exchange or a lost link.
     void Broken(TDateTime time);
 

@@ -26,8 +26,8 @@ std::string CsvField(std::string_view text) {
 std::string IsoTimestamp(TTrendTime time) {
     const TDateTimeParts p = DecodeDateTime(MsToDateTime(static_cast<double>(time)));
     char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", p.Year, p.Month, p.Day, p.Hour, p.Minute,
-                  p.Second, p.Millisecond);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", p.Year, p.Month, p.Day, p.Hour,
+                  p.Minute, p.Second, p.Millisecond);
     return text;
 }
 
@@ -36,8 +36,8 @@ std::string ShownValue(double value, TValKindFlags kind, std::string_view decima
                           decimalSeparator);
 }
 
-std::string TrendTableCsv(const std::vector<const TTrendHistory::TEntry*>& entries, TTrendTime from, TTrendTime to,
-                          std::string_view decimalSeparator) {
+std::string TrendTableCsv(const std::vector<const TTrendHistory::TEntry*>& entries, TTrendTime from,
+                          TTrendTime to, std::string_view decimalSeparator) {
     std::string csv = "time";
     std::vector<std::size_t> next;
     std::vector<std::size_t> end;

@@ -19,7 +19,7 @@ namespace zq::trend {
 // The series' samples in [from, to) as a table: a heading line ("time" and each register's
 // name with its number), then one line per distinct time with each series' value at that time
 // (empty where a series has none or a gap).
-[[nodiscard]] std::string TrendTableCsv(const std::vector<const TTrendHistory::TEntry*>& entries, TTrendTime from,
-                                        TTrendTime to, std::string_view decimalSeparator);
+[[nodiscard]] std::string TrendTableCsv(const std::vector<const TTrendHistory::TEntry*>& entries,
+                                        TTrendTime from, TTrendTime to, std::string_view decimalSeparator);
 
 } // namespace zq::trend

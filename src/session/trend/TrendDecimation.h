@@ -31,7 +31,8 @@ struct TTrendDecimation {
 };
 
 // Splits [from, to) into `columns` equal slices (columns > 0, from < to).
-[[nodiscard]] TTrendDecimation Decimate(const TTrendSeries& series, TTrendTime from, TTrendTime to, int columns);
+[[nodiscard]] TTrendDecimation Decimate(const TTrendSeries& series, TTrendTime from, TTrendTime to,
+                                        int columns);
 
 // The lowest and highest value in [from, to); false when there is none.
 bool RangeOf(const TTrendSeries& series, TTrendTime from, TTrendTime to, double& lo, double& hi);

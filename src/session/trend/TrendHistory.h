@@ -43,7 +43,8 @@ public:
     // Values first .. first + values.size() - 1 read at time; describe gives a register's
     // identity the first time it is kept.
     template <class Describe>
-    void Read(std::uint16_t first, std::span<const std::uint16_t> values, TTrendTime time, Describe&& describe) {
+    void Read(std::uint16_t first, std::span<const std::uint16_t> values, TTrendTime time,
+              Describe&& describe) {
         for (std::size_t i = 0; i < values.size(); ++i) {
             const auto reg = static_cast<std::uint16_t>(first + i);
             TEntry* entry = Find(reg);

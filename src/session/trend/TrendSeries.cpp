@@ -40,7 +40,8 @@ void TTrendSeries::Store(TTrendTime time, double value) {
     TSummary& summary = block.Summaries[at / kSpan];
     const bool gap = std::isnan(value);
     if (at % kSpan == 0) {
-        summary = TSummary{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), gap};
+        summary =
+            TSummary{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), gap};
     }
     if (gap) {
         summary.Gap = true;

@@ -3,8 +3,8 @@
 // once written, with each run of kSpan samples summarised by its lowest and highest value, so
 // that a chart of millions of samples reads a few thousand summaries per redraw.
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>

@@ -117,7 +117,8 @@ private slots:
         zq::trend::TTrendHistory history;
         zq::trend::TTrendTime now = 1'000'000;
         for (int i = 0; i < 100; ++i)
-            history.Track(zq::trend::TTrendRegister{7, "Seven", "G", {}}).Series.Append(now - 100'000 + i * 1000, i);
+            history.Track(zq::trend::TTrendRegister{7, "Seven", "G", {}})
+                .Series.Append(now - 100'000 + i * 1000, i);
         TScriptedPrompt prompt;
         TScriptedFileDialogs dialogs;
         TTrendWindow window(history, dialogs, prompt, [&] { return now; });

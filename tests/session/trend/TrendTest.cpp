@@ -69,7 +69,8 @@ TEST_P(DecimationKeepsEveryExtreme, PerPixelColumn) {
     bool hasPrevious = i > 0 && !std::isnan(series[i - 1].Value);
     bool gapSincePrevious = false;
     for (int col = 0; col < c.Columns; ++col) {
-        const TTrendTime edge = col + 1 == c.Columns ? c.To : c.From + static_cast<TTrendTime>(std::ceil(width * (col + 1)));
+        const TTrendTime edge =
+            col + 1 == c.Columns ? c.To : c.From + static_cast<TTrendTime>(std::ceil(width * (col + 1)));
         double lo = INFINITY, hi = -INFINITY;
         std::optional<double> first, last;
         bool breakBefore = false;
@@ -161,8 +162,9 @@ TEST(TrendSeries, StaysWithinSixteenBytesASample) {
 }
 
 TEST(TrendValue, EveryRawValueOfEveryKindComesBackExactly) {
-    for (const TValKind kind : {TValKind::vkUnsigned, TValKind::vkChar, TValKind::vkUnsigned1, TValKind::vkUnsigned2,
-                                TValKind::vkSigned, TValKind::vkSigned1, TValKind::vkSigned2}) {
+    for (const TValKind kind :
+         {TValKind::vkUnsigned, TValKind::vkChar, TValKind::vkUnsigned1, TValKind::vkUnsigned2,
+          TValKind::vkSigned, TValKind::vkSigned1, TValKind::vkSigned2}) {
         const TValKindFlags flags = ValKindFlags(kind);
         for (std::uint32_t raw = 0; raw <= 0xFFFF; ++raw) {
             ASSERT_EQ(TrendRaw(TrendValue(static_cast<std::uint16_t>(raw), flags), flags), raw)
@@ -250,7 +252,8 @@ TEST(CsvRecorder, WritesTheHeadingOnceAndAppendsEveryFlush) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    const std::string row = "2026-01-02T03:04:05.006,\"Group \"\"A\"\"\",100,\"Уставка, °C\",65535,\"-0,1\"\r\n";
+    const std::string row =
+        "2026-01-02T03:04:05.006,\"Group \"\"A\"\"\",100,\"Уставка, °C\",65535,\"-0,1\"\r\n";
     EXPECT_EQ(text.str(), std::string(kCsvRecordHeading) + "\r\n" + row + row);
 
     EXPECT_EQ(TCsvRecorder::Open(dir.Path() + "/no/such/dir.csv", error), nullptr);
