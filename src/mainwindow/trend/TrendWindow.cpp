@@ -19,6 +19,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeWidget>
@@ -79,7 +80,7 @@ TTrendWindow::TTrendWindow(trend::TTrendHistory& history, IFileDialogs& dialogs,
         ed = new QLineEdit(this);
         ed->setObjectName(name);
         ed->setValidator(new QDoubleValidator(ed));
-        ed->setMaximumWidth(ed->fontMetrics().horizontalAdvance(QStringLiteral("-000000.00")) + 12);
+        ed->setFixedWidth(ed->fontMetrics().horizontalAdvance(QStringLiteral("-000000.00")) + 12);
         ed->setEnabled(false);
         lb->setBuddy(ed);
         bar->addWidget(lb);
@@ -148,7 +149,9 @@ TTrendWindow::TTrendWindow(trend::TTrendHistory& history, IFileDialogs& dialogs,
     FTimer->start();
 
     RefreshTexts();
-    resize(760, 480);
+    // Escape closes the window as a dialog's would; it is not modal, so nothing else does.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
+    resize(std::max(820, sizeHint().width()), 520);
 }
 
 bool TTrendWindow::AddRegister(const trend::TTrendRegister& reg) {
