@@ -3,6 +3,7 @@
 #include "ui/Prompt.h"
 #include "ValueKinds.h"
 #include "i18n/LocApplication.h"
+#include "i18n/extra/RtuTexts.h"
 #include "session/ExchangeLog.h"
 
 #include <exception>
@@ -168,6 +169,7 @@ bool TConnectionController::StartConnection() {
                                      FSettings.MBUID, FSettings.MBURHOffset, FSettings.MBURHReadSizeMax);
     TMBUConnection& engine = *FEngine;
     engine.SetWriteMultiple(FSettings.MBURHWriteFN);
+    engine.Client().Protocol = FSettings.MBBProtocol;
     engine.Client().OnTimeOutWait = [this](TModBusClient& client) { ClientTimeOutWait(client); };
     engine.OnError = [this](TMBUConnection& sender) { MBUConnectionError(sender); };
 
@@ -292,8 +294,8 @@ void TConnectionController::MBUConnectionWritten(TMBUConnection& sender, std::ui
         StopConnection(false);
 }
 
-void TConnectionController::ReportLinkError(std::string_view cneKey, TDateTime time) {
-    ReportError(Main("STERCON") + " " + Quoted(Main(cneKey)), rkLink, "", 0, 0, time);
+void TConnectionController::ReportLinkError(std::string_view reason, TDateTime time) {
+    ReportError(Main("STERCON") + " " + Quoted(reason), rkLink, "", 0, 0, time);
 }
 
 void TConnectionController::MBUConnectionError(TMBUConnection& sender) {
@@ -311,7 +313,8 @@ void TConnectionController::MBUConnectionError(TMBUConnection& sender) {
 
     AccountExchange(0, op.EndTime - op.StartTime);
 
-    if (op.TimedOut || op.FuncMismatch ||
+    // The device answers, if garbled: as after a time-out, the link is not given up.
+    if (op.TimedOut || op.FuncMismatch || op.CrcError ||
         (op.TIDMismatch && !op.NotConnected && !op.TransportError && !op.OtherError))
         FTriesLeft = FSettings.MBBTries;
 
@@ -319,15 +322,17 @@ void TConnectionController::MBUConnectionError(TMBUConnection& sender) {
         ReportError("Indy №" + std::to_string(op.TransportErrorCode) + " " + Quoted(op.TransportErrorText),
                     rkTransport, "", 0, 0, op.EndTime);
     } else if (op.OtherError) {
-        ReportLinkError("CNE1", op.EndTime);
+        ReportLinkError(Main("CNE1"), op.EndTime);
     } else if (op.NotConnected) {
-        ReportLinkError("CNE2", op.EndTime);
+        ReportLinkError(Main("CNE2"), op.EndTime);
     } else if (op.TimedOut) {
-        ReportLinkError("CNE3", op.EndTime);
+        ReportLinkError(Main("CNE3"), op.EndTime);
+    } else if (op.CrcError) {
+        ReportLinkError(LocText(i18n::kRtuTextGroup, "CNECRC"), op.EndTime);
     } else if (op.FuncMismatch) {
-        ReportLinkError("CNE4", op.EndTime);
+        ReportLinkError(Main("CNE4"), op.EndTime);
     } else if (op.TIDMismatch) {
-        ReportLinkError("CNE5", op.EndTime);
+        ReportLinkError(Main("CNE5"), op.EndTime);
     } else {
         const std::string message =
             "ModBus №" + std::to_string(op.ModbusError) + " " + Quoted(ModbusErrorText(op.ModbusError));

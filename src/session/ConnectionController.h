@@ -173,7 +173,8 @@ public:
 private:
     [[nodiscard]] TDateTime Now() const { return FServices.Clock.Now(); }
     [[nodiscard]] std::string LinkLine(std::string_view shortKey, std::string_view fullKey) const;
-    void ReportLinkError(std::string_view cneKey, TDateTime time);
+    // Error (link) "reason".
+    void ReportLinkError(std::string_view reason, TDateTime time);
     void HookEvents(engine::TMBUConnection& engine);
     bool AddWindows(engine::TMBUConnection& engine);
 

@@ -28,6 +28,8 @@ struct THelpTopic {
 // The topics of the program's windows.
 inline constexpr THelpTopic kHelpMainWindow{121, "Главное окно"};
 inline constexpr THelpTopic kHelpSettings{1212, "Настройка"};
+// The settings dialog's choice of protocol: Modbus TCP or RTU over TCP.
+inline constexpr THelpTopic kHelpProtocol{12122, "Протокол"};
 inline constexpr THelpTopic kHelpDeviceEditor{12121, "Редактор Modbus"};
 inline constexpr THelpTopic kHelpGroupDialog{1212110, "Редактор групп"};
 inline constexpr THelpTopic kHelpRegisterDialog{1212120, "Редактор назначений"};
@@ -39,9 +41,10 @@ inline constexpr THelpTopic kHelpRegisterGrid{0, "Чтение регистро�
 // The help's first page, which the About box's Help button opens.
 inline constexpr THelpTopic kHelpContents{110, ""};
 
-inline constexpr std::array<THelpTopic, 10> kHelpTopics = {
+inline constexpr std::array<THelpTopic, 11> kHelpTopics = {
     kHelpMainWindow, kHelpSettings, kHelpDeviceEditor, kHelpGroupDialog,  kHelpRegisterDialog,
     kHelpValueEntry, kHelpAbout,    kHelpLanguage,     kHelpRegisterGrid, kHelpContents,
+    kHelpProtocol,
 };
 
 struct THelpRequest {
