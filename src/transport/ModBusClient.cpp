@@ -1,7 +1,5 @@
 #include "ModBusClient.h"
 
-#include "RtuFrame.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -193,18 +191,15 @@ TModBusClient::TOutcome TModBusClient::TimedOut(const std::shared_ptr<bool>& ali
     return *alive ? TOutcome::Failure : TOutcome::Gone;
 }
 
-std::optional<TModBusClient::TOutcome> TModBusClient::JudgeBuffered(const IModbusFraming& framing,
-                                                                    const TModBusFrame& request,
+std::optional<TModBusClient::TOutcome> TModBusClient::JudgeBuffered(const TPending& pending,
                                                                     std::span<std::uint16_t> values,
                                                                     TModBusResponseBuffer& reply, bool& crcSeen,
                                                                     const std::shared_ptr<bool>& alive) {
     TInputBuffer& input = InputBuffer();
-    const std::uint8_t function = request.Bytes[framing.Protocol() == TModbusProtocol::Tcp
-                                                    ? MbapOffset::FunctionCode
-                                                    : RtuOffset::FunctionCode];
-    const std::uint16_t tid = TransactionId_;
+    const std::uint16_t tid = pending.TransactionId;
+    const std::uint8_t function = pending.Function;
     for (;;) {
-        const TReceiveStep step = framing.Examine(input.Data(), request, values);
+        const TReceiveStep step = pending.Framing.Examine(input.Data(), pending.Request, values);
         if (step.NeedMore)
             return std::nullopt;
         const auto frame = input.Data().first(step.FrameSize);
@@ -270,6 +265,7 @@ TModBusClient::TOutcome TModBusClient::SendCommand(TModBusFunction function, std
     const std::uint16_t tid = ++TransactionId_;
     const TModBusFrame request = framing.BuildRequest(
         tid, UnitID, function, static_cast<std::uint16_t>(registerNumber - BaseRegister), values);
+    const TPending pending{framing, request, tid, FunctionByte(function)};
     if (framing.DropsStaleInput())
         DropStaleInput();
     Write(request.View());
@@ -281,7 +277,7 @@ TModBusClient::TOutcome TModBusClient::SendCommand(TModBusFunction function, std
     bool crcSeen = false;
     const TWaitScope waiting(*this, alive);
     for (;;) {
-        if (const auto outcome = JudgeBuffered(framing, request, values, reply, crcSeen, alive))
+        if (const auto outcome = JudgeBuffered(pending, values, reply, crcSeen, alive))
             return *outcome;
         if (Destroying_ || Clock_.Now() > deadline)
             return TimedOut(alive, crcSeen && !Destroying_);

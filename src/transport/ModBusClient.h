@@ -126,11 +126,18 @@ private:
     template <class Request> bool WithAutoConnect(Request request);
     TOutcome SendCommand(TModBusFunction function, std::uint16_t registerNumber,
                          std::span<std::uint16_t> values);
+    // The request waiting for its reply.
+    struct TPending {
+        const IModbusFraming& Framing;
+        const TModBusFrame& Request;
+        std::uint16_t TransactionId;
+        std::uint8_t Function;
+    };
     // Judges the complete replies received so far; nullopt while the request still waits.
     // crcSeen: set when a frame of the awaited length failed its CRC.
-    std::optional<TOutcome> JudgeBuffered(const IModbusFraming& framing, const TModBusFrame& request,
-                                          std::span<std::uint16_t> values, TModBusResponseBuffer& reply,
-                                          bool& crcSeen, const std::shared_ptr<bool>& alive);
+    std::optional<TOutcome> JudgeBuffered(const TPending& pending, std::span<std::uint16_t> values,
+                                          TModBusResponseBuffer& reply, bool& crcSeen,
+                                          const std::shared_ptr<bool>& alive);
     // The request ends without an accepted reply: a CRC error when crcSeen, else a time-out.
     TOutcome TimedOut(const std::shared_ptr<bool>& alive, bool crcSeen = false);
     // RTU: drops what arrived while no request was pending.

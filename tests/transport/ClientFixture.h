@@ -5,6 +5,7 @@
 #include "FakeModbusServer.h"
 #include "ModBusClient.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,6 +41,15 @@ protected:
     bool Read(std::uint16_t reg, std::uint16_t count) {
         Values.assign(count, 0xEEEE);
         return Client.ReadHoldingRegisters(reg, count, Values);
+    }
+
+    // The read after a case, whose peer answers register 7: judged on its own, with nothing of the
+    // case left over.
+    void ExpectTheNextReadClean() {
+        Events.clear();
+        ASSERT_TRUE(Read(1, 1));
+        EXPECT_THAT(Values, testing::ElementsAre(7));
+        EXPECT_THAT(Events, testing::ElementsAre());
     }
 
     TFakeModbusServer Server;

@@ -132,10 +132,7 @@ TEST_P(WireCaseTest, JudgesTheReplyAndTheNextRequestGoesThrough) {
     EXPECT_EQ(Read(1, 4), c.Ok);
     EXPECT_THAT(Values, ElementsAreArray(c.Values));
     EXPECT_THAT(Events, ElementsAreArray(c.Events));
-    Events.clear();
-    ASSERT_TRUE(Read(1, 1));
-    EXPECT_THAT(Values, ElementsAre(7));
-    EXPECT_THAT(Events, ElementsAre());
+    ExpectTheNextReadClean();
 }
 
 const std::vector<std::uint16_t> kFour = {1, 2, 3, 4};

@@ -83,10 +83,7 @@ TEST_P(RtuWireCaseTest, JudgesTheReplyAndTheNextRequestGoesThrough) {
     }
     EXPECT_EQ(ok, c.Ok);
     EXPECT_THAT(Events, ElementsAreArray(c.Events));
-    Events.clear();
-    ASSERT_TRUE(Read(1, 1));
-    EXPECT_THAT(Values, ElementsAre(7));
-    EXPECT_THAT(Events, ElementsAre());
+    ExpectTheNextReadClean();
 }
 
 const std::vector<std::uint16_t> kFour = {1, 2, 3, 4};
