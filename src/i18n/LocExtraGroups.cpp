@@ -1,6 +1,7 @@
 #include "LocExtraGroups.h"
 
 #include "extra/RtuTexts.h"
+#include "extra/ValueStateTexts.h"
 
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@ namespace {
 
 // Extra text groups; a feature adds its group's line here.
 constexpr const TLocExtraGroupData* kExtraTextGroups[] = {
+    &kValueStateTexts,
     &kRtuTexts,
     nullptr,
 };

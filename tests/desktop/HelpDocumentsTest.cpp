@@ -9,6 +9,7 @@
 #include "device/qt/SettingsDialog.h"
 #include "i18n/qt/LanguageDialog.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
