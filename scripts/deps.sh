@@ -7,6 +7,8 @@ packages=(
   cmake ninja-build g++ pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   libmodbus-dev libcli11-dev nlohmann-json3-dev
+  # pymodbus: an independent Modbus RTU over TCP peer for the interoperability tests only.
+  python3-pymodbus
   qt6-base-dev qt6-svg-dev libgl1-mesa-dev
   # The Debian package and the checks of the installation.
   dpkg-dev file desktop-file-utils groff-base bsdextrautils

@@ -88,7 +88,23 @@ void CreateDirectory(const std::string& Path) {
     (void)::mkdir(Path.c_str(), 0777);
 }
 
+constexpr std::string_view kProtocolKey = "PROTOCOL";
+
 } // namespace
+
+std::string_view ProtocolName(TModbusProtocol Protocol) {
+    switch (Protocol) {
+    case TModbusProtocol::Tcp:
+        return "TCP";
+    case TModbusProtocol::Rtu:
+        return "RTU";
+    }
+    return "TCP";
+}
+
+TModbusProtocol ParseProtocolName(std::string_view Name) {
+    return UpperAscii(Name) == ProtocolName(TModbusProtocol::Rtu) ? TModbusProtocol::Rtu : TModbusProtocol::Tcp;
+}
 
 const std::string& AppDir() {
     static const std::string dir = DataDirFor(ProgramDir(), CurrentUserEnv());
@@ -125,6 +141,7 @@ void ReadSettings(TVelquaSettings& S, const TIniFile& Ini) {
     S.MBBIP = IsDottedIPv4(ip) ? ip : d.MBBIP;
     S.MBBPort = static_cast<std::uint16_t>(ReadRange(Ini, kMBTcp, "PORT", 1, 65535, d.MBBPort));
     S.MBBTries = static_cast<std::uint8_t>(ReadRange(Ini, kMBTcp, "TRIES", 0, 99, d.MBBTries));
+    S.MBBProtocol = ParseProtocolName(Ini.ReadString(kMBTcp, kProtocolKey, ProtocolName(d.MBBProtocol)));
 
     for (const auto& flag : kLogFlags)
         S.*flag.Field = ReadFlag(Ini, kMBLog, flag.Key, d.*flag.Field);
@@ -173,6 +190,8 @@ void SaveSettings(const TVelquaSettings& S, const std::string& FileName) {
     ini.WriteString(kMBTcp, "IP", S.MBBIP);
     ini.WriteInteger(kMBTcp, "PORT", S.MBBPort);
     ini.WriteInteger(kMBTcp, "TRIES", S.MBBTries);
+    if (S.MBBProtocol != TModbusProtocol::Tcp || ini.KeyExists(kMBTcp, kProtocolKey))
+        ini.WriteString(kMBTcp, kProtocolKey, ProtocolName(S.MBBProtocol));
     ini.WriteInteger(kExchange, "UPDATEPERIOD", S.MBTUpdatePer);
     ini.WriteInteger(kExchange, "TIMEOUT", S.MBTOut);
     for (const auto& flag : kLogFlags)

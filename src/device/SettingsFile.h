@@ -15,6 +15,10 @@ namespace zq {
 
 inline constexpr std::string_view kSettingsFileName = "Velqua.ini";
 
+// The values of [MBTCP] PROTOCOL; a missing or unknown one reads as TCP.
+[[nodiscard]] std::string_view ProtocolName(TModbusProtocol Protocol);
+[[nodiscard]] TModbusProtocol ParseProtocolName(std::string_view Name);
+
 // The data directory (AppDirs.h): the program's own directory when it is a
 // portable one, else the user's configuration directory. Fixed at first use.
 [[nodiscard]] const std::string& AppDir();
@@ -50,7 +54,8 @@ void LoadSettings();
 void LoadSettings(std::string_view Dir);
 [[nodiscard]] std::optional<std::string> TakeSettingsWarning();
 
-// Every section but MWINDOW; other keys of the file stay. Throws
+// Every section but MWINDOW; other keys of the file stay. PROTOCOL is written for RTU, or where the
+// file holds the key already: a Modbus TCP file stays as it was before the key existed. Throws
 // TIniFileError ("Unable to write to <file>"), also for a file that cannot be
 // read, the old file left intact.
 void SaveSettings(const TVelquaSettings& S, const std::string& FileName);

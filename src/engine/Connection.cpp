@@ -111,6 +111,7 @@ void TMBUConnection::HookClient() {
         TransactionMismatch();
     };
     client.OnTimeOutError = [this](TModBusClient&) { TimeOutError(); };
+    client.OnCrcError = [this](TModBusClient&) { CrcError(); };
 }
 
 void TMBUConnection::UnhookClient() {
@@ -119,6 +120,7 @@ void TMBUConnection::UnhookClient() {
     client.OnResponseMismatch = nullptr;
     client.OnTransactionMismatch = nullptr;
     client.OnTimeOutError = nullptr;
+    client.OnCrcError = nullptr;
 }
 
 void TMBUConnection::ResetOperation(std::uint8_t functionCode, std::uint16_t reg,
@@ -417,6 +419,7 @@ void TMBUConnection::RecordBareFailure(bool timedOut) {
     op.Success = false;
     op.FuncMismatch = false;
     op.TIDMismatch = false;
+    op.CrcError = false;
     op.TransportError = false;
 }
 
@@ -457,6 +460,15 @@ void TMBUConnection::TimeOutError() {
     if (F.Closing)
         return;
     RecordBareFailure(true);
+    Fire(OnError, *this);
+}
+
+// A failed exchange of its own, not a time-out: the device answered, the line garbled it.
+void TMBUConnection::CrcError() {
+    if (F.Closing)
+        return;
+    RecordBareFailure(false);
+    F.Operation.CrcError = true;
     Fire(OnError, *this);
 }
 

@@ -184,6 +184,7 @@ private:
     void ResponseMismatch(std::uint8_t requestFunctionCode);
     void TransactionMismatch();
     void TimeOutError();
+    void CrcError();
 
     // Events are called through a copy: a handler may replace the event or
     // release the engine while it runs.

@@ -1,6 +1,7 @@
 #include "LocExtraGroups.h"
 
 #include "extra/TrendTexts.h"
+#include "extra/RtuTexts.h"
 #include "extra/ValueStateTexts.h"
 
 #include <string>
@@ -14,6 +15,7 @@ namespace {
 constexpr const TLocExtraGroupData* kExtraTextGroups[] = {
     &kLocGroupTrend,
     &kValueStateTexts,
+    &kRtuTexts,
     nullptr,
 };
 

@@ -3,6 +3,7 @@
 #include "ui/Prompt.h"
 #include "ValueKinds.h"
 #include "i18n/LocApplication.h"
+#include "i18n/extra/RtuTexts.h"
 #include "session/ExchangeLog.h"
 
 #include <exception>
@@ -171,6 +172,7 @@ bool TConnectionController::StartConnection() {
                                      FSettings.MBUID, FSettings.MBURHOffset, FSettings.MBURHReadSizeMax);
     TMBUConnection& engine = *FEngine;
     engine.SetWriteMultiple(FSettings.MBURHWriteFN);
+    engine.Client().Protocol = FSettings.MBBProtocol;
     engine.Client().OnTimeOutWait = [this](TModBusClient& client) { ClientTimeOutWait(client); };
     engine.OnError = [this](TMBUConnection& sender) { MBUConnectionError(sender); };
 
@@ -310,9 +312,9 @@ void TConnectionController::MBUConnectionWritten(TMBUConnection& sender, std::ui
         StopConnection(false);
 }
 
-void TConnectionController::ReportLinkError(std::string_view cneKey, TDateTime time, int count) {
-    ReportLine(Main("STER") + " " + Main("STERCON") + " " + Quoted(Main(cneKey)), FSettings.LogErr, "", 0, 0,
-               rkLink, count, time);
+void TConnectionController::ReportLinkError(std::string_view reason, TDateTime time, int count) {
+    ReportLine(Main("STER") + " " + Main("STERCON") + " " + Quoted(reason), FSettings.LogErr, "", 0, 0, rkLink,
+               count, time);
 }
 
 void TConnectionController::MBUConnectionError(TMBUConnection& sender) {
@@ -339,7 +341,8 @@ void TConnectionController::MBUConnectionError(TMBUConnection& sender) {
         (op.FunctionCode == kReadFunction || op.TimedOut || op.NotConnected || op.TransportError))
         FReadings->Broken(op.EndTime);
 
-    if (op.TimedOut || op.FuncMismatch ||
+    // The device answers, if garbled: as after a time-out, the link is not given up.
+    if (op.TimedOut || op.FuncMismatch || op.CrcError ||
         (op.TIDMismatch && !op.NotConnected && !op.TransportError && !op.OtherError))
         FTriesLeft = FSettings.MBBTries;
 
@@ -347,15 +350,17 @@ void TConnectionController::MBUConnectionError(TMBUConnection& sender) {
         ReportError("Indy №" + std::to_string(op.TransportErrorCode) + " " + Quoted(op.TransportErrorText),
                     rkTransport, "", 0, 0, op.EndTime);
     } else if (op.OtherError) {
-        ReportLinkError("CNE1", op.EndTime);
+        ReportLinkError(Main("CNE1"), op.EndTime);
     } else if (op.NotConnected) {
-        ReportLinkError("CNE2", op.EndTime);
+        ReportLinkError(Main("CNE2"), op.EndTime);
     } else if (op.TimedOut) {
-        ReportLinkError("CNE3", op.EndTime);
+        ReportLinkError(Main("CNE3"), op.EndTime);
+    } else if (op.CrcError) {
+        ReportLinkError(LocText(i18n::kRtuTextGroup, "CNECRC"), op.EndTime);
     } else if (op.FuncMismatch) {
-        ReportLinkError("CNE4", op.EndTime);
+        ReportLinkError(Main("CNE4"), op.EndTime);
     } else if (op.TIDMismatch) {
-        ReportLinkError("CNE5", op.EndTime, kCountNone);
+        ReportLinkError(Main("CNE5"), op.EndTime, kCountNone);
     } else {
         const std::string message =
             "ModBus №" + std::to_string(op.ModbusError) + " " + Quoted(ModbusErrorText(op.ModbusError));

@@ -186,7 +186,8 @@ public:
 private:
     [[nodiscard]] TDateTime Now() const { return FServices.Clock.Now(); }
     [[nodiscard]] std::string LinkLine(std::string_view shortKey, std::string_view fullKey) const;
-    void ReportLinkError(std::string_view cneKey, TDateTime time, int count = kCountResult);
+    // Error (link) "reason".
+    void ReportLinkError(std::string_view reason, TDateTime time, int count = kCountResult);
     void HookEvents(engine::TMBUConnection& engine);
     // Marks reg for writing value again (a write the link took away).
     static void RestoreEntry(engine::TMBUConnection& target, std::uint16_t reg, std::uint16_t value);

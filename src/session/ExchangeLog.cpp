@@ -2,6 +2,7 @@
 
 #include "SettingsFile.h"
 #include "i18n/LocApplication.h"
+#include "i18n/extra/RtuTexts.h"
 #include "session/LogLines.h"
 
 #include <cerrno>
@@ -118,7 +119,11 @@ std::string MakeHeaderLine(std::string_view dashes, const TVelquaSettings& setti
     if (!dashes.empty())
         return std::string(Characters(dashes), '-');
     std::string title = "- " + locale.ShortDate(now) + " " + locale.LongTime(now) + " " +
-                        std::to_string(settings.MBUID) + ": " + settings.MBUTitle + " -";
+                        std::to_string(settings.MBUID) + ": " + settings.MBUTitle;
+    // Modbus TCP is what the log has always meant; only the other protocol is named.
+    if (settings.MBBProtocol == TModbusProtocol::Rtu)
+        title += " (" + i18n::LocText(i18n::kRtuTextGroup, "PROTOCOLRTU") + ")";
+    title += " -";
     std::size_t length = Characters(title);
     if (length % 2 != 0) {
         title += '-';

@@ -184,40 +184,45 @@ TTcpClient::TConnectWait TModBusClient::AwaitConnect(int socket, int timeoutMs) 
     }
 }
 
-TModBusClient::TOutcome TModBusClient::TimedOut(const std::shared_ptr<bool>& alive) {
-    if (OnTimeOutError)
-        OnTimeOutError(*this);
+TModBusClient::TOutcome TModBusClient::TimedOut(const std::shared_ptr<bool>& alive, bool crcSeen) {
+    const TModBusNotifyEvent& event = crcSeen ? OnCrcError : OnTimeOutError;
+    if (event)
+        event(*this);
     return *alive ? TOutcome::Failure : TOutcome::Gone;
 }
 
-std::optional<TModBusClient::TOutcome> TModBusClient::JudgeBuffered(std::uint16_t tid, std::uint8_t function,
+std::optional<TModBusClient::TOutcome> TModBusClient::JudgeBuffered(const TPending& pending,
                                                                     std::span<std::uint16_t> values,
-                                                                    TModBusResponseBuffer& reply,
+                                                                    TModBusResponseBuffer& reply, bool& crcSeen,
                                                                     const std::shared_ptr<bool>& alive) {
     TInputBuffer& input = InputBuffer();
+    const std::uint16_t tid = pending.TransactionId;
+    const std::uint8_t function = pending.Function;
     for (;;) {
-        const TReplyCutResult cut = CutReply(input.Data());
-        switch (cut.Kind) {
-        case TFrameCut::NeedMore:
+        const TReceiveStep step = pending.Framing.Examine(input.Data(), pending.Request, values);
+        if (step.NeedMore)
             return std::nullopt;
-        case TFrameCut::Garbage:
-            input.Consume(cut.Size);
-            continue;
-        case TFrameCut::Frame:
-            break;
-        }
-        const auto frame = input.Data().first(cut.Size);
+        const auto frame = input.Data().first(step.FrameSize);
         std::fill(std::copy(frame.begin(), frame.end(), reply.begin()), reply.end(), 0);
-        const TReplyJudgement judgement = JudgeReply({reply.data(), cut.Size}, tid, function, values);
-        if (judgement.Verdict == TReplyVerdict::TransactionMismatch ||
-            judgement.Verdict == TReplyVerdict::Dropped) {
-            input.Consume(cut.Extent);
-        } else {
+        const TReplyJudgement& judgement = step.Judgement;
+        switch (judgement.Verdict) {
+        case TReplyVerdict::Dropped:
+        case TReplyVerdict::TransactionMismatch:
+        case TReplyVerdict::CrcError:
+            input.Consume(step.Consume);
+            break;
+        case TReplyVerdict::Success:
+        case TReplyVerdict::ResponseError:
+        case TReplyVerdict::ResponseMismatch:
             // The request's reply is judged: nothing buffered can answer a request not yet sent.
             input.Clear();
+            break;
         }
         switch (judgement.Verdict) {
         case TReplyVerdict::Dropped:
+            break;
+        case TReplyVerdict::CrcError:
+            crcSeen = true;
             break;
         case TReplyVerdict::TransactionMismatch:
             if (OnTransactionMismatch) {
@@ -241,27 +246,41 @@ std::optional<TModBusClient::TOutcome> TModBusClient::JudgeBuffered(std::uint16_
     }
 }
 
+void TModBusClient::DropStaleInput() {
+    // Bytes the system holds are read too, so that none of them is taken for the reply.
+    while (WaitForEvents(SocketHandle(), POLLIN, 0) > 0) {
+        InputBuffer().Clear();
+        if (ReadFromStack() == 0)
+            break;
+    }
+    InputBuffer().Clear();
+}
+
 TModBusClient::TOutcome TModBusClient::SendCommand(TModBusFunction function, std::uint16_t registerNumber,
                                                    std::span<std::uint16_t> values) {
     CheckForDisconnect();
     const auto alive = Alive_;
     RegistersReceived_ = 0;
+    const IModbusFraming& framing = FramingFor(Protocol);
     const std::uint16_t tid = ++TransactionId_;
-    const std::uint8_t functionByte = FunctionByte(function);
-    const TModBusFrame request = BuildRequest(
+    const TModBusFrame request = framing.BuildRequest(
         tid, UnitID, function, static_cast<std::uint16_t>(registerNumber - BaseRegister), values);
+    const TPending pending{framing, request, tid, FunctionByte(function)};
+    if (framing.DropsStaleInput())
+        DropStaleInput();
     Write(request.View());
 
     TDateTime now = Clock_.Now();
     const TDateTime deadline = now + MsToDateTime(TimeOut);
     TDateTime probeTime = now + MsToDateTime(kProbeAfterMs);
     TModBusResponseBuffer reply{};
+    bool crcSeen = false;
     const TWaitScope waiting(*this, alive);
     for (;;) {
-        if (const auto outcome = JudgeBuffered(tid, functionByte, values, reply, alive))
+        if (const auto outcome = JudgeBuffered(pending, values, reply, crcSeen, alive))
             return *outcome;
         if (Destroying_ || Clock_.Now() > deadline)
-            return TimedOut(alive);
+            return TimedOut(alive, crcSeen && !Destroying_);
         WaitUntil_ = std::min(deadline, probeTime);
         switch (WaitPass(SocketHandle(), POLLIN, alive)) {
         case TPass::Quiet:
@@ -279,7 +298,8 @@ TModBusClient::TOutcome TModBusClient::SendCommand(TModBusFunction function, std
         }
         now = Clock_.Now();
         if (now > probeTime) {
-            Write(BuildProbe(request).View());
+            if (const auto probe = framing.BuildProbe(request))
+                Write(probe->View());
             probeTime = now + MsToDateTime(kProbeAfterMs);
         }
     }

@@ -28,6 +28,8 @@ struct THelpTopic {
 // The topics of the program's windows.
 inline constexpr THelpTopic kHelpMainWindow{121, "Главное окно"};
 inline constexpr THelpTopic kHelpSettings{1212, "Настройка"};
+// The settings dialog's choice of protocol: Modbus TCP or RTU over TCP.
+inline constexpr THelpTopic kHelpProtocol{12122, "Протокол"};
 inline constexpr THelpTopic kHelpDeviceEditor{12121, "Редактор Modbus"};
 inline constexpr THelpTopic kHelpGroupDialog{1212110, "Редактор групп"};
 inline constexpr THelpTopic kHelpRegisterDialog{1212120, "Редактор назначений"};
@@ -42,10 +44,10 @@ inline constexpr THelpTopic kHelpContents{110, ""};
 // The trend window and the CSV recording.
 inline constexpr THelpTopic kHelpTrend{12150, "Тренд"};
 
-inline constexpr std::array<THelpTopic, 11> kHelpTopics = {
+inline constexpr std::array<THelpTopic, 12> kHelpTopics = {
     kHelpMainWindow, kHelpSettings, kHelpDeviceEditor, kHelpGroupDialog,  kHelpRegisterDialog,
     kHelpValueEntry, kHelpAbout,    kHelpLanguage,     kHelpRegisterGrid, kHelpContents,
-    kHelpTrend,
+    kHelpTrend,      kHelpProtocol,
 };
 
 struct THelpRequest {

@@ -9,6 +9,7 @@
 #include "device/qt/SettingsDialog.h"
 #include "i18n/qt/LanguageDialog.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -116,6 +117,17 @@ private slots:
             VerifyResolves(help.Requests[0], document);
             form->hide();
         }
+        // The protocol choice has a topic of its own.
+        settings->show();
+        settings->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(settings.get()));
+        settings->cbMBBProtocol->setFocus();
+        help.Requests.clear();
+        QTest::keyClick(settings->cbMBBProtocol, Qt::Key_F1);
+        QCOMPARE(help.Requests.size(), std::size_t{1});
+        QCOMPARE(help.Requests[0].Context, widgets::kHelpProtocol.Context);
+        VerifyResolves(help.Requests[0], document);
+        settings->hide();
         settings.reset();
         about.reset();
         test::ResetTexts();

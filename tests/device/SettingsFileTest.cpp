@@ -131,6 +131,11 @@ TEST_F(SettingsFileTest, ReadRulesFallBackToDefaults) {
         {"[MBTCP]\nPORT=1502", [](auto& s) { EXPECT_EQ(s.MBBPort, 1502); }},
         {"[MBTCP]\nTRIES=100", [](auto& s) { EXPECT_EQ(s.MBBTries, 3); }},
         {"[MBTCP]\nTRIES=0", [](auto& s) { EXPECT_EQ(s.MBBTries, 0); }},
+        {"[MBTCP]\nPROTOCOL=RTU", [](auto& s) { EXPECT_EQ(s.MBBProtocol, TModbusProtocol::Rtu); }},
+        {"[mbtcp]\nprotocol=rtu", [](auto& s) { EXPECT_EQ(s.MBBProtocol, TModbusProtocol::Rtu); }},
+        {"[MBTCP]\nPROTOCOL=ASCII", [](auto& s) { EXPECT_EQ(s.MBBProtocol, TModbusProtocol::Tcp); }},
+        {"[MBTCP]\nPROTOCOL=", [](auto& s) { EXPECT_EQ(s.MBBProtocol, TModbusProtocol::Tcp); }},
+        {"[MBTCP]\nPORT=1502", [](auto& s) { EXPECT_EQ(s.MBBProtocol, TModbusProtocol::Tcp); }},
         {"[VIEW]\nLANGUAGE=0", [](auto& s) { EXPECT_EQ(s.Language, 45); }},
         {"[VIEW]\nLANGUAGE=65535", [](auto& s) { EXPECT_EQ(s.Language, 45); }},
         {"[view]\nlanguage=570", [](auto& s) { EXPECT_EQ(s.Language, 570); }},
@@ -200,7 +205,7 @@ TEST_F(SettingsFileTest, SaveAndLoadRoundTrip) {
     TVelquaSettings s;
     s.MWLeft = 10, s.MWTop = 20, s.MWWidth = 800, s.MWHeight = 600, s.MWState = 3;
     s.MWColWidth = {1, 2, 3, 4, 5};
-    s.MBBIP = "10.1.1.1", s.MBBPort = 1502, s.MBBTries = 0;
+    s.MBBIP = "10.1.1.1", s.MBBPort = 1502, s.MBBTries = 0, s.MBBProtocol = TModbusProtocol::Rtu;
     s.LogErr = false, s.LogReq = true, s.LogAuto = true, s.LogShort = true;
     s.MBTUpdatePer = 7200000, s.MBTOut = 25;
     s.MBUnitsDir = "D", s.LogsDir = "L", s.Language = 570;
@@ -214,6 +219,30 @@ TEST_F(SettingsFileTest, SaveAndLoadRoundTrip) {
     TVelquaSettings back;
     ReadSettingsFile(back, file);
     EXPECT_EQ(back, s);
+}
+
+// A file from before the protocol choice is written as it always was while the protocol stays
+// Modbus TCP; once the key is there it follows the choice.
+TEST_F(SettingsFileTest, ProtocolKeyIsWrittenForRtuOrWhereTheFileHasIt) {
+    TVelquaSettings s;
+    SaveSettings(s, file);
+    const std::string tcpFile = ReadBytes(file);
+    EXPECT_EQ(tcpFile.find("PROTOCOL"), std::string::npos);
+    SaveSettings(s, file);
+    EXPECT_EQ(ReadBytes(file), tcpFile) << "saving again changes nothing";
+
+    s.MBBProtocol = TModbusProtocol::Rtu;
+    SaveSettings(s, file);
+    EXPECT_EQ(TIniFile(file).ReadString("MBTCP", "PROTOCOL", ""), "RTU");
+    TVelquaSettings back;
+    ReadSettingsFile(back, file);
+    EXPECT_EQ(back.MBBProtocol, TModbusProtocol::Rtu);
+
+    s.MBBProtocol = TModbusProtocol::Tcp;
+    SaveSettings(s, file);
+    EXPECT_EQ(TIniFile(file).ReadString("MBTCP", "PROTOCOL", ""), "TCP");
+    ReadSettingsFile(back, file);
+    EXPECT_EQ(back.MBBProtocol, TModbusProtocol::Tcp);
 }
 
 TEST_F(SettingsFileTest, EachSaveTouchesOnlyItsOwnKeys) {

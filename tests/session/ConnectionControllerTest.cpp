@@ -310,6 +310,54 @@ TEST_F(ControllerTest, ExceptionEverywhereIsNeitherExecutedNorErrorAndTheDeviceI
     EXPECT_EQ(controller.Tag(), 1);
 }
 
+// A transparent converter: the header names the protocol, and a garbled reply is an error of its
+// own that neither times out nor reconnects.
+TEST_F(ControllerTest, RtuLinkNamesItsProtocolAndCountsACrcErrorWithoutReconnecting) {
+    test::TFakeModbusServer server(test::TFakeFraming::Rtu);
+    const auto good = [](const TBytes& r) { return test::Reply(test::RtuReadReply(r, {1, 2, 3, 4})); };
+    server.Then(good);
+    server.Then([](const TBytes& r) {
+        TBytes garbled = test::RtuReadReply(r, {1, 2, 3, 4});
+        garbled.back() ^= 0x01;
+        return test::Reply(garbled);
+    });
+    server.Then(good);
+    settings.MBBProtocol = TModbusProtocol::Rtu;
+    settings.MBTOut = 200; // the CRC error is known when the time-out has passed
+    Click(server.Port());
+    ASSERT_GE(view.Lines.size(), 4u);
+    EXPECT_NE(view.Lines[1].find(" 17: Boiler (Modbus RTU over TCP) "), std::string::npos) << view.Lines[1];
+    EXPECT_EQ(view.Lines[0].size(), view.Lines[1].size());
+
+    Step(2);
+    EXPECT_EQ(view.Lines.back(), Time() + ": Error (link) \"CRC error\" ( <1 ms)");
+    const engine::TMBUOperation op = controller.Engine()->Operation();
+    EXPECT_TRUE(op.CrcError);
+    EXPECT_FALSE(op.TimedOut);
+    EXPECT_FALSE(op.NotConnected);
+    EXPECT_EQ(Panel(kPanelErrors), "Errors: 1");
+    EXPECT_EQ(controller.ResultCounts(rkLink), 1);
+    EXPECT_EQ(view.ModbusColour, TStateColour::Olive);
+
+    Step();
+    EXPECT_TRUE(view.Lines.back().starts_with(Time() + ": Received register values data"));
+    EXPECT_EQ(Panel(kPanelExecuted), "Executed: 2");
+    EXPECT_EQ(controller.Tag(), 1);
+    EXPECT_EQ(std::count_if(view.Lines.begin(), view.Lines.end(),
+                            [](const std::string& l) { return l.find("Connection to") != std::string::npos; }),
+              1)
+        << "no reconnect";
+    EXPECT_EQ(server.Accepted(), 1);
+}
+
+TEST_F(ControllerTest, ModbusTcpHeaderStaysAsItWas) {
+    test::TLibModbusServer server(10);
+    Click(server.Port());
+    ASSERT_GE(view.Lines.size(), 2u);
+    EXPECT_NE(view.Lines[1].find(" 17: Boiler -"), std::string::npos) << view.Lines[1];
+    EXPECT_EQ(view.Lines[1].find("Modbus"), std::string::npos);
+}
+
 // The write set lives in the engine's windows; an engine replaced by a reconnect, or ended by a
 // link lost for good, hands its entries on to the next engine of the device. Only the user's
 // Disconnect drops them.

@@ -2,6 +2,7 @@
 
 #include "i18n/BuiltInTables.h"
 #include "i18n/LocApplication.h"
+#include "i18n/extra/RtuTexts.h"
 #include "session/ExchangeLog.h"
 
 namespace zq::cli {
@@ -10,13 +11,13 @@ namespace {
 
 // The command-line client speaks English: the exchange log's English texts, from a registry of
 // its own so that a command switching the program's language does not change them.
-std::string EnglishText(std::string_view key) {
+std::string EnglishText(std::string_view key, std::string_view group = "MAIN") {
     static i18n::TLocApplication english = [] {
         i18n::TLocApplication app;
         i18n::UseBuiltInTexts(app, i18n::kLocEnglish);
         return app;
     }();
-    return english.GetText("MAIN", key);
+    return english.GetText(group, key);
 }
 
 } // namespace
@@ -44,6 +45,8 @@ std::string LinkErrorLine(TLinkError error) {
     case TLinkError::TransactionMismatch:
         key = "CNE5";
         break;
+    case TLinkError::CrcError:
+        return "Error (link) \"" + EnglishText("CNECRC", i18n::kRtuTextGroup) + "\"";
     }
     return "Error (link) \"" + EnglishText(key) + "\"";
 }

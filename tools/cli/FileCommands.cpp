@@ -69,6 +69,7 @@ json SettingsJson(const TVelquaSettings& S) {
     j["MBBIP"] = S.MBBIP;
     j["MBBPort"] = S.MBBPort;
     j["MBBTries"] = S.MBBTries;
+    j["MBBProtocol"] = std::string(ProtocolName(S.MBBProtocol));
     j["LogErr"] = S.LogErr;
     j["LogReq"] = S.LogReq;
     j["LogRep"] = S.LogRep;

@@ -9,6 +9,7 @@
 #include "device/SettingsFile.h"
 #include "device/SettingsInput.h"
 #include "i18n/LocGroupData.h"
+#include "i18n/extra/RtuTexts.h"
 #include "i18n/qt/LanguageDialog.h"
 #include "widgets/Help.h"
 #include "widgets/LabeledEdit.h"
@@ -53,8 +54,9 @@ QString Filter(std::initializer_list<std::pair<std::string_view, std::string_vie
 
 // The groups the language button switches, so this dialog and the device editor follow the
 // choice at once while the rest of the program waits for OK.
-constexpr std::array<std::string_view, 6> kDialogGroups = {"SETTINGS", "WSETTINGS",    "SETMBU",
-                                                           "WSETMBU",  "WSETMBUGROUP", "WSETMBUPROPS"};
+constexpr std::array<std::string_view, 7> kDialogGroups = {"SETTINGS",     "WSETTINGS",    "SETMBU",
+                                                           "WSETMBU",      "WSETMBUGROUP", "WSETMBUPROPS",
+                                                           "WSETPROTOCOL"};
 
 } // namespace
 
@@ -69,10 +71,18 @@ TfmSettings::TfmSettings(TVelquaSettings& App, TVelquaSettings& Dlg, TVelquaSett
     gbMBTCP = Named<QGroupBox>(this, "gbMBTCP");
     leMBBIP = NamedEdit(gbMBTCP, "leMBBIP", 23);
     leMBBPort = NamedEdit(gbMBTCP, "leMBBPort", 10);
+    lbMBBProtocol = Named<QLabel>(gbMBTCP, "lbMBBProtocol");
+    cbMBBProtocol = Named<QComboBox>(gbMBTCP, "cbMBBProtocol");
+    // The localizer names the items; they exist from the start so that it finds them.
+    cbMBBProtocol->addItems({"Modbus TCP", "Modbus RTU over TCP"});
+    lbMBBProtocol->setBuddy(cbMBBProtocol);
     leMBBTries = NamedEdit(gbMBTCP, "leMBBTries", 3);
     auto* tcp = new QVBoxLayout(gbMBTCP);
     tcp->addWidget(leMBBIP);
     tcp->addWidget(leMBBPort);
+    // Beside the address and port: the choice belongs to the converter they name.
+    tcp->addWidget(lbMBBProtocol);
+    tcp->addWidget(cbMBBProtocol);
     tcp->addWidget(leMBBTries);
     tcp->addStretch(1);
 
@@ -147,16 +157,19 @@ TfmSettings::TfmSettings(TVelquaSettings& App, TVelquaSettings& Dlg, TVelquaSett
     connect(btLanguage, &QPushButton::clicked, this, &TfmSettings::btLanguageClick);
     connect(cbLogReg, &QCheckBox::toggled, this, &TfmSettings::cbLogRegClick);
 
-    QWidget* order[] = {leMBBIP,   leMBBPort,       leMBBTries, leMBTUpdatePer, cbMBTUpdatePerUnits,
-                        leMBTOut,  cbLogErr,        cbLogReq,   cbLogRep,       cbLogSpeed,
-                        cbLogUID,  cbLogUNM,        cbLogReg,   cbLogVal,       cbLogShort,
-                        cbLogAuto, cbLogClearOnCon, leMBUID,    btMBUOpen,      btMBUEdit,
-                        btMBUSave, btLanguage,      btOK,       btCancel};
+    QWidget* order[] = {leMBBIP,    leMBBPort,  cbMBBProtocol,   leMBBTries, leMBTUpdatePer,
+                        cbMBTUpdatePerUnits, leMBTOut, cbLogErr, cbLogReq,  cbLogRep,
+                        cbLogSpeed, cbLogUID,   cbLogUNM,        cbLogReg,   cbLogVal,
+                        cbLogShort, cbLogAuto,  cbLogClearOnCon, leMBUID,    btMBUOpen,
+                        btMBUEdit,  btMBUSave,  btLanguage,      btOK,       btCancel};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
     LocalizeUnits();
-    widgets::InstallHelpKey(this, widgets::kHelpSettings);
+    // The protocol choice has a topic of its own: what a transparent converter is.
+    widgets::InstallHelpKey(this, [this] {
+        return cbMBBProtocol->hasFocus() ? widgets::kHelpProtocol : widgets::kHelpSettings;
+    });
     resize(714, 458);
 }
 
@@ -185,6 +198,7 @@ void TfmSettings::RegisterTexts() {
     FLanguage->RegisterTexts();
     FEditor->RegisterTexts();
     FLoc.Register(i18n::LocApplication, i18n::kLocGroupWSettings);
+    FLoc.Register(i18n::LocApplication, i18n::kRtuSettingsForm);
 }
 
 void TfmSettings::LoadControls() {
@@ -192,6 +206,7 @@ void TfmSettings::LoadControls() {
     leMBBIP->SetText(Q(in.IP));
     leMBBPort->SetText(Q(in.Port));
     leMBBTries->SetText(Q(in.Tries));
+    cbMBBProtocol->setCurrentIndex(static_cast<int>(in.Protocol));
     const auto boxes = LogBoxes();
     for (std::size_t i = 0; i < boxes.size(); ++i)
         boxes[i]->setChecked(in.Log[i]);
@@ -219,6 +234,8 @@ bool TfmSettings::ReadForm() {
     in.IP = S(leMBBIP->Text());
     in.Port = S(leMBBPort->Text());
     in.Tries = S(leMBBTries->Text());
+    in.Protocol = cbMBBProtocol->currentIndex() == static_cast<int>(TModbusProtocol::Rtu) ? TModbusProtocol::Rtu
+                                                                                         : TModbusProtocol::Tcp;
     const auto boxes = LogBoxes();
     for (std::size_t i = 0; i < boxes.size(); ++i)
         in.Log[i] = boxes[i]->isChecked();

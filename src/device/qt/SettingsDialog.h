@@ -64,7 +64,7 @@ public:
     void LocalizeUnits();
 
     // Registers WLANGUAGE (the language dialog), the device editor's groups,
-    // then WSETTINGS, in this order.
+    // then WSETTINGS and the protocol choice's WSETPROTOCOL, in this order.
     void RegisterTexts();
 
     TfmSetMBU* fmSetMBU() const { return FEditor; }
@@ -93,6 +93,9 @@ public:
     QGroupBox* gbMBTCP;
     widgets::TLabeledEdit* leMBBIP;
     widgets::TLabeledEdit* leMBBPort;
+    // Modbus TCP or RTU over TCP, in the order of TModbusProtocol.
+    QLabel* lbMBBProtocol;
+    QComboBox* cbMBBProtocol;
     widgets::TLabeledEdit* leMBBTries;
     QGroupBox* gbMBTimes;
     widgets::TLabeledEdit* leMBTUpdatePer;
