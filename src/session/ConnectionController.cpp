@@ -413,6 +413,12 @@ void TConnectionController::AddLogLine(const std::string& fileName, std::string_
     FServices.View.SetLogButtonsEnabled(true);
 }
 
+void TConnectionController::ReportNote(std::string_view text) {
+    const std::string line = FormatLogLine(text, "", 0, 0, 0, Now());
+    AddLogLine("", line);
+    FServices.View.SetPanelText(kPanelEvent, line);
+}
+
 void TConnectionController::ClearLog() {
     FStats.Reset();
     FRequests = 0;
