@@ -7,6 +7,7 @@
 #include "mainwindow/grid/RegisterGridView.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLocale>
 #include <QMenu>
@@ -34,6 +35,9 @@ TRegisterGridPane::TRegisterGridPane(TEngineSource currentEngine,
     pmMBURegisters->addAction(miMGURCopy);
 
     tcMBURHGroups->setExpanding(false);
+    // Tabs too wide for the window give way at their end, so each keeps its register range in
+    // sight; the whole caption is in the tab's tooltip.
+    tcMBURHGroups->setElideMode(Qt::ElideRight);
     tcMBURHGroups->setUsesScrollButtons(true);
     tcMBURHGroups->addTab(QString());
     auto* layout = new QVBoxLayout(this);
@@ -101,6 +105,7 @@ void TRegisterGridPane::MBUConnectionWindowsChange(engine::TMBUConnection* sende
                 tcMBURHGroups->setTabText(j, caption);
             else
                 tcMBURHGroups->addTab(caption);
+            tcMBURHGroups->setTabToolTip(j, caption);
             if (caption == remembered && show == 0)
                 show = j;
         }
@@ -144,8 +149,14 @@ void TRegisterGridPane::ApplyColumnWidths() {
 
 void TRegisterGridPane::ApplyWidths(const std::array<int, kGridRoles>& widths) {
     const QScopedValueRollback applying(FApplyingWidths, true);
-    for (int col = 0; col < FModel->columnCount(); ++col)
-        sgMBURegisters->setColumnWidth(col, std::max(0, widths[static_cast<std::size_t>(col)]));
+    const QFontMetrics metrics(sgMBURegisters->horizontalHeader()->font());
+    for (int col = 0; col < FModel->columnCount(); ++col) {
+        // A stored width too narrow for the column's own heading word (a longer language's) is
+        // widened on screen; the stored width changes only when the user sizes the column.
+        const QString heading = FModel->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
+        const int headingWidth = heading.isEmpty() ? 0 : metrics.horizontalAdvance(heading) + 8;
+        sgMBURegisters->setColumnWidth(col, std::max({0, widths[static_cast<std::size_t>(col)], headingWidth}));
+    }
 }
 
 void TRegisterGridPane::CopyCell() {
