@@ -63,7 +63,7 @@ void THelpBrowser::ShowHelp(const widgets::THelpRequest& Request) {
     if (!url || FOpener.OpenUrl(*url) || FPrompt == nullptr)
         return;
     FPrompt->ShowInformation(i18n::LocText("SETMBU", "CPWARNING"),
-                             i18n::LocText(i18n::kLocGroupFilePlaces, "HELPFILE") + "\n" +
+                             i18n::LocExtraText(i18n::kFilePlaceTexts, "HELPFILE") + "\n" +
                                  url->toLocalFile().toStdString());
 }
 

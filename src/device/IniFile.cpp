@@ -57,7 +57,7 @@ TIniFileError::TIniFileError(TAction Action, std::string FileName, int Errno)
       Action_(Action), FileName_(std::move(FileName)), Errno_(Errno) {}
 
 std::string FileErrorText(const TIniFileError& Error) {
-    std::string text = i18n::LocText(i18n::kLocGroupFilePlaces,
+    std::string text = i18n::LocExtraText(i18n::kFilePlaceTexts,
                                      Error.Action() == TIniFileError::TAction::Read ? "READ" : "WRITE") +
                        " " + Error.FileName();
     if (Error.Errno() != 0)

@@ -57,7 +57,7 @@ std::string EntryRefusalText(TEntryRefusal Why) {
         key = "WHYKIND";
         break;
     }
-    return i18n::LocText(i18n::kLocGroupDialogHints, key);
+    return i18n::LocExtraText(i18n::kDialogHintTexts, key);
 }
 
 std::string EntryErrorText(std::string (*ErrorText)(), TEntryRefusal Why) {

@@ -107,8 +107,9 @@ std::string SettingsFilePath(std::string_view Dir) {
 bool SettingsKeptIn(std::string_view Dir) {
     const std::string file = SettingsFilePath(Dir);
     struct stat st {};
-    const bool exists = ::lstat(file.c_str(), &st) == 0;
-    return IsWritableDir(Dir) && (!exists || IsWritableFile(file));
+    // Something else in the file's place (a directory) is no read-only file: it fails on its own.
+    const bool readOnlyFile = ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !IsWritableFile(file);
+    return IsWritableDir(Dir) && !readOnlyFile;
 }
 
 std::string MBUnitsPath(std::string_view Dir, const TVelquaSettings& S) {

@@ -20,7 +20,7 @@ namespace zq {
 [[nodiscard]] std::string SettingsFilePath(std::string_view Dir);
 
 // Dir can keep changes to its settings file: Dir is writable and the file is
-// missing or writable. False for a read-only program folder that is used as
+// not a read-only one. False for a read-only program folder that is used as
 // it is (AppDirs.h).
 [[nodiscard]] bool SettingsKeptIn(std::string_view Dir);
 // AppDir/MBUnitsDir and AppDir/LogsDir ("AppDir/" when the name is empty).

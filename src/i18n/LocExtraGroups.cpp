@@ -44,6 +44,16 @@ TLocGroup& RegisterExtraGroup(TLocApplication& app, const TLocExtraGroupData& da
     return group;
 }
 
+std::string LocExtraText(const TLocExtraGroupData& data, std::string_view key) {
+    if (const TLocalizer* localizer = LocApplication.FindKey(data.Name, key))
+        return localizer->Text();
+    for (const TLocExtraText& text : data.Texts) {
+        if (text.Key == key)
+            return std::string(text.English);
+    }
+    return std::string(kLocMissingText);
+}
+
 void RegisterExtraTextGroups(TLocApplication& app) {
     for (const TLocExtraGroupData* data : LocExtraTextGroups()) {
         RegisterExtraGroup(app, *data, nullptr);

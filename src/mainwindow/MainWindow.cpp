@@ -249,8 +249,8 @@ void TfmMain_ZQ485CL::FormShow() {
     // A folder used as it is (a write-protected stick): said once, without a box to answer.
     FSettingsKept = SettingsKeptIn(FAppDir);
     if (!FSettingsKept)
-        FController->ReportNote(i18n::LocText(i18n::kLocGroupFilePlaces, "READONLY1") + " " + FAppDir + ", " +
-                                i18n::LocText(i18n::kLocGroupFilePlaces, "READONLY2"));
+        FController->ReportNote(i18n::LocExtraText(i18n::kFilePlaceTexts, "READONLY1") + " " + FAppDir + ", " +
+                                i18n::LocExtraText(i18n::kFilePlaceTexts, "READONLY2"));
 }
 
 void TfmMain_ZQ485CL::RestoreGeometry() {

@@ -414,7 +414,8 @@ void TConnectionController::AddLogLine(const std::string& fileName, std::string_
 }
 
 void TConnectionController::ReportNote(std::string_view text) {
-    const std::string line = FormatLogLine(text, "", 0, 0, 0, Now());
+    // The event line's time and text, without the exchange's details (unit, registers).
+    const std::string line = FServices.Locale.LongTime(Now()) + ": " + std::string(text);
     AddLogLine("", line);
     FServices.View.SetPanelText(kPanelEvent, line);
 }

@@ -74,7 +74,7 @@ void ShowOffsetNote(QDialog* Dialog, std::uint16_t Offset) {
     auto* note = Dialog->findChild<QLabel*>("lbOffsetNote");
     if (note == nullptr)
         return;
-    note->setText(Q(i18n::LocText(i18n::kLocGroupDialogHints, "OFFSETNOTE") + " " + std::to_string(Offset) + "."));
+    note->setText(Q(i18n::LocExtraText(i18n::kDialogHintTexts, "OFFSETNOTE") + " " + std::to_string(Offset) + "."));
     note->setVisible(Offset != 0);
 }
 

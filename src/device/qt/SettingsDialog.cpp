@@ -235,7 +235,7 @@ void TfmSettings::LoadControls() {
         boxes[i]->setChecked(in.Log[i]);
     cbLogVal->setEnabled(cbLogReg->isChecked());
     cbLogAuto->setEnabled(FFirstInstance);
-    const QString autosaveNote = FFirstInstance ? QString() : Q(i18n::LocText(i18n::kLocGroupDialogHints, "AUTOSAVEOFF"));
+    const QString autosaveNote = FFirstInstance ? QString() : Q(i18n::LocExtraText(i18n::kDialogHintTexts, "AUTOSAVEOFF"));
     lbAutosaveNote->setText(autosaveNote);
     lbAutosaveNote->setVisible(!FFirstInstance);
     cbLogAuto->setToolTip(autosaveNote);
@@ -318,8 +318,8 @@ TFileDialogRequest TfmSettings::DeviceFileRequest(bool AllFiles) const {
     request.DefaultSuffix = "dmu";
     // Saving into an existing file updates its device description and keeps its other keys.
     if (!AllFiles)
-        request.ExistingFileQuestion = "%1 " + Q(i18n::LocText(i18n::kLocGroupFilePlaces, "UPDATE1")) + "\n" +
-                                       Q(i18n::LocText(i18n::kLocGroupFilePlaces, "UPDATE2"));
+        request.ExistingFileQuestion = "%1 " + Q(i18n::LocExtraText(i18n::kFilePlaceTexts, "UPDATE1")) + "\n" +
+                                       Q(i18n::LocExtraText(i18n::kFilePlaceTexts, "UPDATE2"));
     return request;
 }
 

@@ -1,5 +1,6 @@
 #include "mainwindow/grid/RegisterGridPane.h"
 
+#include "VelquaSettings.h"
 #include "session/grid/AddressBytes.h"
 #include "session/grid/GroupCaption.h"
 #include "mainwindow/grid/RegisterGridDelegate.h"
@@ -150,12 +151,18 @@ void TRegisterGridPane::ApplyColumnWidths() {
 void TRegisterGridPane::ApplyWidths(const std::array<int, kGridRoles>& widths) {
     const QScopedValueRollback applying(FApplyingWidths, true);
     const QFontMetrics metrics(sgMBURegisters->horizontalHeader()->font());
+    const std::array<int, kGridRoles> designed = ColumnWidths(FModel->Columns(), DefaultSettings.MWColWidth);
     for (int col = 0; col < FModel->columnCount(); ++col) {
-        // A stored width too narrow for the column's own heading word (a longer language's) is
-        // widened on screen; the stored width changes only when the user sizes the column.
-        const QString heading = FModel->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
-        const int headingWidth = heading.isEmpty() ? 0 : metrics.horizontalAdvance(heading) + 8;
-        sgMBURegisters->setColumnWidth(col, std::max({0, widths[static_cast<std::size_t>(col)], headingWidth}));
+        const auto slot = static_cast<std::size_t>(col);
+        int width = std::max(0, widths[slot]);
+        // The designed width gives way to the column's own heading word where a language's is
+        // longer; a width the user chose is kept as it is.
+        if (width == designed[slot]) {
+            const QString heading = FModel->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
+            if (!heading.isEmpty())
+                width = std::max(width, metrics.horizontalAdvance(heading) + 8);
+        }
+        sgMBURegisters->setColumnWidth(col, width);
     }
 }
 

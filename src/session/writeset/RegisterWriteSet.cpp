@@ -14,7 +14,6 @@
 namespace zq {
 
 using engine::stMarkedForWriting;
-using i18n::kLocGroupFilePlaces;
 using i18n::LocText;
 using engine::TMBUConnection;
 using engine::TMBUTransferWindow;
@@ -81,16 +80,16 @@ TWriteSetState WriteSetState(const TMBUConnection* Engine) {
 }
 
 std::string WriteSetSaveError(const std::string& FileName, int Errno) {
-    return LocText(kLocGroupFilePlaces, "RWSCREATE") + " \"" + FileName + "\". " + SystemErrorText(Errno);
+    return i18n::LocExtraText(i18n::kFilePlaceTexts, "RWSCREATE") + " \"" + FileName + "\". " + SystemErrorText(Errno);
 }
 
 std::string WriteSetReadError(const std::string& FileName, int Errno) {
-    return LocText(kLocGroupFilePlaces, "RWSOPEN") + " \"" + FileName + "\". " + SystemErrorText(Errno);
+    return i18n::LocExtraText(i18n::kFilePlaceTexts, "RWSOPEN") + " \"" + FileName + "\". " + SystemErrorText(Errno);
 }
 
 std::string WriteSetLineError(const std::string& FileName, int Line, const std::string& BadText) {
-    return "\"" + FileName + "\", " + LocText(kLocGroupFilePlaces, "RWSLINE") + " " + std::to_string(Line) +
-           ": '" + BadText + "' " + LocText(kLocGroupFilePlaces, "RWSNOTINT");
+    return "\"" + FileName + "\", " + i18n::LocExtraText(i18n::kFilePlaceTexts, "RWSLINE") + " " + std::to_string(Line) +
+           ": '" + BadText + "' " + i18n::LocExtraText(i18n::kFilePlaceTexts, "RWSNOTINT");
 }
 
 TRegisterWriteSet::TRegisterWriteSet(TEngineSource Engine, IWriteSetView& View, IPrompt& Prompt)
