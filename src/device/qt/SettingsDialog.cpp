@@ -202,8 +202,11 @@ void TfmSettings::FitAllLanguages() {
             break; // no language yet: nothing to come back to
         SetDialogLanguage(language);
         ShowUnitSummary();
-        layout()->invalidate();
-        needed = needed.expandedTo(minimumSizeHint());
+        // Every nested layout measures its texts anew, not the sizes it cached for the last ones.
+        for (QLayout* nested : findChildren<QLayout*>())
+            nested->invalidate();
+        layout()->activate();
+        needed = needed.expandedTo(layout()->totalMinimumSize());
     }
     if (current != 0) {
         SetDialogLanguage(current);
