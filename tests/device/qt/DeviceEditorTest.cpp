@@ -56,6 +56,19 @@ class DeviceEditorTest : public QObject {
     test::TRecordingPrompt prompt;
     std::unique_ptr<TfmSetMBU> editor;
 
+    // The editor shown and active, as a user has it before typing.
+    void ShowActive() {
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+    }
+    void TypeOffset(const char* Text) {
+        editor->cbMBURHOffset->setFocus();
+        editor->cbMBURHOffset->lineEdit()->selectAll();
+        QTest::keyClicks(editor->cbMBURHOffset, Text);
+    }
+
     void AddGroup(const char* Lo, const char* Hi, const char* Period, const char* Unit, const char* Name) {
         QVERIFY(SetMBURHGroup(unit, -1, Lo, Hi, Period, Unit, "1", Name));
     }
@@ -393,13 +406,8 @@ private slots:
     // Cancel leaves the dialog without a word about a bad offset typed in the box.
     void cancelNeverValidates() {
         editor->FillLists();
-        editor->show();
-        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
-        editor->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(editor.get()));
-        editor->cbMBURHOffset->setFocus();
-        editor->cbMBURHOffset->lineEdit()->selectAll();
-        QTest::keyClicks(editor->cbMBURHOffset, "70000");
+        ShowActive();
+        TypeOffset("70000");
         QTest::mouseClick(editor->btCancel, Qt::LeftButton);
         QVERIFY(prompt.Calls.empty());
         QCOMPARE(editor->result(), int(QDialog::Rejected));
@@ -407,11 +415,8 @@ private slots:
         QCOMPARE(unit.MBURHOffset, 0);
 
         // Tabbing to Cancel and pressing it is the same.
-        editor->show();
-        QVERIFY(QTest::qWaitForWindowActive(editor.get()));
-        editor->cbMBURHOffset->setFocus();
-        editor->cbMBURHOffset->lineEdit()->selectAll();
-        QTest::keyClicks(editor->cbMBURHOffset, "abc");
+        ShowActive();
+        TypeOffset("abc");
         editor->btCancel->setFocus(Qt::TabFocusReason);
         QTest::keyClick(editor->btCancel, Qt::Key_Space);
         QVERIFY(prompt.Calls.empty());
