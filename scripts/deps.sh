@@ -14,7 +14,8 @@ packages=(
   dpkg-dev file desktop-file-utils groff-base bsdextrautils
 )
 if [[ "${1:-}" == "--gui" ]]; then
-  packages+=(xvfb xauth xdotool)
+  # Qt's own texts (file dialogs, standard buttons) in Russian, as the package depends on them.
+  packages+=(xvfb xauth xdotool qt6-translations-l10n)
 fi
 
 missing=()

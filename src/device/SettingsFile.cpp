@@ -10,6 +10,8 @@
 
 #include "AppDirs.h"
 #include "DeviceFile.h"
+#include "FileBytes.h"
+#include "FileUpdate.h"
 #include "IniFile.h"
 #include "Numbers.h"
 #include "Period.h"
@@ -77,18 +79,20 @@ std::int32_t ReadMs(const TIniFile& Ini, std::string_view Section, std::string_v
 }
 
 // LoadSettings()'s warning until it is taken.
-std::optional<std::string>& PendingSettingsWarning() {
-    static std::optional<std::string> warning;
+std::optional<TIniFileError>& PendingSettingsWarning() {
+    static std::optional<TIniFileError> warning;
     return warning;
 }
 
-void CreateDirectory(const std::string& Path) {
-    // Failure, an existing directory included, is of no consequence here: a
-    // missing directory shows up when a file is saved into it.
-    (void)::mkdir(Path.c_str(), 0777);
+// True when the directory was made now. Failure, an existing directory
+// included, is of no consequence here: a missing directory shows up when a
+// file is saved into it.
+bool CreateDirectory(const std::string& Path) {
+    return ::mkdir(Path.c_str(), 0777) == 0;
 }
 
 constexpr std::string_view kProtocolKey = "PROTOCOL";
+constexpr std::string_view kDemoDeviceName = "Demo.dmu";
 
 } // namespace
 
@@ -113,6 +117,14 @@ const std::string& AppDir() {
 
 std::string SettingsFilePath(std::string_view Dir) {
     return std::string(Dir) + "/" + std::string(kSettingsFileName);
+}
+
+bool SettingsKeptIn(std::string_view Dir) {
+    const std::string file = SettingsFilePath(Dir);
+    struct stat st {};
+    // Something else in the file's place (a directory) is no read-only file: it fails on its own.
+    const bool readOnlyFile = ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !IsWritableFile(file);
+    return IsWritableDir(Dir) && !readOnlyFile;
 }
 
 std::string MBUnitsPath(std::string_view Dir, const TVelquaSettings& S) {
@@ -156,32 +168,67 @@ void ReadSettings(TVelquaSettings& S, const TIniFile& Ini) {
     ReadMBUnit(S, Ini, "", kSettingsMBUnitVersion);
 }
 
-std::optional<std::string> ReadSettingsFileOrDefaults(TVelquaSettings& S, const std::string& FileName) {
+namespace {
+
+std::optional<TIniFileError> ReadOrDefaults(TVelquaSettings& S, const std::string& FileName) {
     try {
         ReadSettingsFile(S, FileName);
         return std::nullopt;
     } catch (const TIniFileError& e) {
         ReadSettings(S, TIniFile::FromBytes("", FileName));
-        return e.what();
+        return e;
     }
 }
 
-std::optional<std::string> LoadSettings(TVelquaSettings& S, std::string_view Dir) {
-    auto warning = ReadSettingsFileOrDefaults(S, SettingsFilePath(Dir));
-    CreateDirectory(MBUnitsPath(Dir, S));
-    CreateDirectory(LogsPath(Dir, S));
+std::optional<TIniFileError> LoadOrDefaults(TVelquaSettings& S, std::string_view Dir,
+                                            bool* DevicesMade = nullptr) {
+    auto warning = ReadOrDefaults(S, SettingsFilePath(Dir));
+    const bool made = CreateDirectory(MBUnitsPath(Dir, S));
+    if (DevicesMade != nullptr)
+        *DevicesMade = made;
+    (void)CreateDirectory(LogsPath(Dir, S));
     return warning;
 }
 
+std::optional<std::string> WhatOf(const std::optional<TIniFileError>& Error) {
+    return Error ? std::optional<std::string>(Error->what()) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> ReadSettingsFileOrDefaults(TVelquaSettings& S, const std::string& FileName) {
+    return WhatOf(ReadOrDefaults(S, FileName));
+}
+
+std::optional<std::string> LoadSettings(TVelquaSettings& S, std::string_view Dir) {
+    return WhatOf(LoadOrDefaults(S, Dir));
+}
+
 void LoadSettings(std::string_view Dir) {
-    PendingSettingsWarning() = LoadSettings(AppSettings, Dir);
+    bool devicesMade = false;
+    PendingSettingsWarning() = LoadOrDefaults(AppSettings, Dir, &devicesMade);
+    if (devicesMade && !AppSettings.MBUnitsDir.empty())
+        (void)CopyDemoDevice(ProgramDir(), MBUnitsPath(Dir, AppSettings));
+}
+
+bool CopyDemoDevice(std::string_view ProgramDir, const std::string& DevicesDir) {
+    if (!IsInstalledProgramDir(ProgramDir))
+        return false;
+    const std::string source =
+        std::string(ProgramDir) + "/../share/" + std::string(kAppDataName) + "/" + std::string(kDemoDeviceName);
+    const std::string target = DevicesDir + "/" + std::string(kDemoDeviceName);
+    struct stat st {};
+    std::string bytes;
+    if (::lstat(target.c_str(), &st) == 0 || ReadFileBytes(source, bytes) != 0)
+        return false;
+    return UpdateFileContents(target, bytes, nullptr);
 }
 
 void LoadSettings() {
     LoadSettings(AppDir());
 }
 
-std::optional<std::string> TakeSettingsWarning() {
+std::optional<TIniFileError> TakeSettingsWarning() {
     return std::exchange(PendingSettingsWarning(), std::nullopt);
 }
 

@@ -2,6 +2,8 @@
 
 #include "extra/TrendTexts.h"
 #include "extra/RtuTexts.h"
+#include "extra/DialogHintTexts.h"
+#include "extra/FilePlaceTexts.h"
 #include "extra/ValueStateTexts.h"
 
 #include <string>
@@ -16,6 +18,8 @@ constexpr const TLocExtraGroupData* kExtraTextGroups[] = {
     &kLocGroupTrend,
     &kValueStateTexts,
     &kRtuTexts,
+    &kFilePlaceTexts,
+    &kDialogHintTexts,
     nullptr,
 };
 
@@ -44,6 +48,16 @@ TLocGroup& RegisterExtraGroup(TLocApplication& app, const TLocExtraGroupData& da
     group.AddCaptions(kLocEnglish, english);
     group.SetLanguage(app.Code() == 0 ? kLocNoCode : app.Code());
     return group;
+}
+
+std::string LocExtraText(const TLocExtraGroupData& data, std::string_view key) {
+    if (const TLocalizer* localizer = LocApplication.FindKey(data.Name, key))
+        return localizer->Text();
+    for (const TLocExtraText& text : data.Texts) {
+        if (text.Key == key)
+            return std::string(text.English);
+    }
+    return std::string(kLocMissingText);
 }
 
 void RegisterExtraTextGroups(TLocApplication& app) {

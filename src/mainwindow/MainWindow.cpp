@@ -4,10 +4,13 @@
 #include "LogListView.h"
 #include "SettingsFile.h"
 #include "desktop/AboutBox.h"
+#include "desktop/QtTranslations.h"
+#include "desktop/TerminationSignals.h"
 #include "device/qt/SettingsDialog.h"
 #include "i18n/BuiltInTables.h"
 #include "i18n/LocApplication.h"
 #include "i18n/LocGroupData.h"
+#include "i18n/extra/FilePlaceTexts.h"
 #include "i18n/extra/ValueStateTexts.h"
 #include "session/ExchangeLog.h"
 #include "session/WindowGeometry.h"
@@ -27,10 +30,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabBar>
 #include <QTableView>
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <optional>
 
@@ -113,7 +118,7 @@ void TfmMain_ZQ485CL::CreateControls() {
     for (widgets::TLabeledEdit* edit : {leCSTCP, leCSModbus}) {
         edit->Edit()->setReadOnly(true);
         edit->Edit()->setFocusPolicy(Qt::ClickFocus);
-        edit->Edit()->setMinimumWidth(90);
+        edit->Edit()->setMinimumWidth(kStateEditMinWidth);
     }
     indicators->addWidget(leCSTCP, 2);
     indicators->addSpacing(12);
@@ -239,16 +244,21 @@ void TfmMain_ZQ485CL::FormShow() {
     RestoreGeometry();
     SGColsSetView();
     // A settings file that could not be read is said once, over the shown window.
-    if (std::optional<std::string> warning = TakeSettingsWarning()) {
+    if (std::optional<TIniFileError> warning = TakeSettingsWarning()) {
         QMetaObject::invokeMethod(
             this,
-            [this, text = std::move(*warning)] {
+            [this, text = FileErrorText(*warning)] {
                 // Started with --connect, the connect may be waiting by now.
                 FGate->Run("settingswarning",
                            [this, text] { FPrompt->ShowWarning(i18n::LocText("SETMBU", "CPWARNING"), text); });
             },
             Qt::QueuedConnection);
     }
+    // A folder used as it is (a write-protected stick): said once, without a box to answer.
+    FSettingsKept = SettingsKeptIn(FAppDir);
+    if (!FSettingsKept)
+        FController->ReportNote(i18n::LocExtraText(i18n::kFilePlaceTexts, "READONLY1") + " " + FAppDir + ", " +
+                                i18n::LocExtraText(i18n::kFilePlaceTexts, "READONLY2"));
 }
 
 void TfmMain_ZQ485CL::RestoreGeometry() {
@@ -296,9 +306,13 @@ void TfmMain_ZQ485CL::FormClose() {
     const std::string file = SettingsFilePath(FAppDir);
     try {
         SaveWindowSettings(FSettings, file);
-    } catch (const std::exception& error) {
-        // The file layer's own words name the file ("Unable to write to ...").
-        FPrompt->ShowError(i18n::LocText("SETMBU", "CPERROR"), error.what());
+    } catch (const TIniFileError& error) {
+        const std::string text = FileErrorText(error);
+        std::fprintf(stderr, "zq485cl: %s\n", text.c_str());
+        // Closing must not wait for an answer: not when a signal (a logout, kill) closes the
+        // program, nor for a folder the user was told at start will not keep changes.
+        if (FSettingsKept && !app::TerminationSignalled())
+            FPrompt->ShowError(i18n::LocText("SETMBU", "CPERROR"), text);
     }
 }
 
@@ -318,7 +332,10 @@ void TfmMain_ZQ485CL::FormGetView() {
 
 void TfmMain_ZQ485CL::ApplyLanguage() {
     i18n::LocApplication.SetLanguage(FSettings.Language);
+    app::UseQtTranslations(i18n::LocApplication.Code());
     RefreshTexts();
+    // The headings' words differ in length between the languages.
+    SGColsSetView();
 }
 
 void TfmMain_ZQ485CL::RefreshTexts() {
@@ -447,8 +464,12 @@ void TfmMain_ZQ485CL::SetStateEdit(widgets::TLabeledEdit* edit, const std::strin
         line->setPalette(palette);
     }
     const QString shown = Q(text);
-    if (line->text() != shown)
-        line->setText(shown);
+    if (line->text() == shown)
+        return;
+    line->setText(shown);
+    // The state stays readable: a long device title beside it gives way instead.
+    const int frame = line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    line->setMinimumWidth(std::max(kStateEditMinWidth, line->fontMetrics().horizontalAdvance(shown) + 2 * frame + 12));
 }
 
 void TfmMain_ZQ485CL::SetTcpState(const std::string& text, TStateColour colour) {

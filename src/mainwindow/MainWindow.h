@@ -79,6 +79,7 @@ class TfmMain_ZQ485CL : public QMainWindow, public IMainView, public IWriteSetVi
     Q_OBJECT
 public:
     static constexpr int kDesignedWidth = 648;
+    static constexpr int kStateEditMinWidth = 90;
     static constexpr int kDesignedHeight = 505;
     static constexpr int kMinimumWidth = 460;
     static constexpr int kMinimumHeight = 460;
@@ -219,6 +220,8 @@ private:
     std::string FAppDir;
     TQtPrompt FQtPrompt;
     IPrompt* FPrompt;
+    // The data directory keeps changes to the settings file (see FormShow).
+    bool FSettingsKept = true;
     std::unique_ptr<IFileDialogs> FOwnFileDialogs;
     IFileDialogs* FFileDialogs;
     TQtClipboard FQtClipboard;

@@ -465,6 +465,13 @@ void TConnectionController::AddLogLine(const std::string& fileName, std::string_
     FServices.View.SetLogButtonsEnabled(true);
 }
 
+void TConnectionController::ReportNote(std::string_view text) {
+    // The event line's time and text, without the exchange's details (unit, registers).
+    const std::string line = FServices.Locale.LongTime(Now()) + ": " + std::string(text);
+    AddLogLine("", line);
+    FServices.View.SetPanelText(kPanelEvent, line);
+}
+
 void TConnectionController::ClearLog() {
     FStats.Reset();
     FRequests = 0;

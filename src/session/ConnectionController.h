@@ -138,6 +138,10 @@ public:
     // ERLGSAVE message box and the line still reaches the screen) and to the
     // on-screen lines.
     void AddLogLine(const std::string& fileName, std::string_view line);
+    // A line of the program's own about itself (no exchange), in the on-screen
+    // log and the status bar's event panel only: it concerns this copy, not
+    // the device's log file.
+    void ReportNote(std::string_view text);
     // Resets the statistics and counters, empties the on-screen log and
     // redisplays the counters. The log file is not touched.
     void ClearLog();

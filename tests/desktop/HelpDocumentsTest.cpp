@@ -170,6 +170,26 @@ private slots:
         QVERIFY(quiet.Urls[0].isLocalFile());
     }
 
+    // Without a browser the user still learns where the document is, once per request.
+    void withoutABrowserTheUserIsToldWhereTheDocumentIs() {
+        test::TRecordingUrlOpener none;
+        none.Opens = false;
+        test::TRecordingPrompt prompt;
+        THelpBrowser browser(none, {kHelpDir});
+        browser.ShowHelp({"zq485cl_en.chm", 121, {}});
+        QVERIFY(prompt.Calls.empty()); // no prompt set: nothing to say it with
+        browser.SetPrompt(&prompt);
+        browser.ShowHelp({"zq485cl_en.chm", 121, {}});
+        QCOMPARE(prompt.Calls.size(), std::size_t{1});
+        QVERIFY(prompt.Calls[0].Kind == test::TPromptCall::TKind::Information);
+        QVERIFY(QString::fromStdString(prompt.Calls[0].Text)
+                    .endsWith("\n" + QFileInfo(QDir(kHelpDir).filePath("zq485cl_en.html")).absoluteFilePath()));
+
+        none.Opens = true;
+        browser.ShowHelp({"zq485cl_en.chm", 121, {}});
+        QCOMPARE(prompt.Calls.size(), std::size_t{1});
+    }
+
     void defaultDirectoriesAreBesideTheProgramThenItsShareDirectory() {
         const QStringList dirs = DefaultHelpDirs();
         QCOMPARE(dirs.size(), 2);

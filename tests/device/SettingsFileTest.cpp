@@ -103,8 +103,12 @@ TEST(SettingsStart, WarningIsHandedOutOnceAndALaterSaveReportsItsOwnError) {
     AppSettings.MBBPort = 1;
     LoadSettings(dir.Path());
     EXPECT_EQ(AppSettings, DefaultSettings);
-    EXPECT_EQ(TakeSettingsWarning(), "Unable to read " + file);
-    EXPECT_EQ(TakeSettingsWarning(), std::nullopt);
+    const std::optional<TIniFileError> warning = TakeSettingsWarning();
+    ASSERT_TRUE(warning);
+    EXPECT_EQ(std::string(warning->what()), "Unable to read " + file);
+    EXPECT_EQ(warning->FileName(), file);
+    EXPECT_TRUE(warning->Action() == TIniFileError::TAction::Read);
+    EXPECT_FALSE(TakeSettingsWarning());
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("Logs")));
     try {
         SaveSettings(AppSettings, file);
@@ -115,7 +119,7 @@ TEST(SettingsStart, WarningIsHandedOutOnceAndALaterSaveReportsItsOwnError) {
 
     std::filesystem::remove(file);
     LoadSettings(dir.Path());
-    EXPECT_EQ(TakeSettingsWarning(), std::nullopt);
+    EXPECT_FALSE(TakeSettingsWarning());
     AppSettings = DefaultSettings;
 }
 

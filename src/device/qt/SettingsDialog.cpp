@@ -10,6 +10,8 @@
 #include "device/SettingsInput.h"
 #include "i18n/LocGroupData.h"
 #include "i18n/extra/RtuTexts.h"
+#include "i18n/extra/DialogHintTexts.h"
+#include "i18n/extra/FilePlaceTexts.h"
 #include "i18n/qt/LanguageDialog.h"
 #include "widgets/Help.h"
 #include "widgets/LabeledEdit.h"
@@ -111,6 +113,11 @@ TfmSettings::TfmSettings(TVelquaSettings& App, TVelquaSettings& Dlg, TVelquaSett
         *boxes[i] = Named<QCheckBox>(gbLog, names[i]);
         log->addWidget(*boxes[i]);
     }
+    // Why Autosave is greyed in a second copy; shown only there.
+    lbAutosaveNote = Named<QLabel>(gbLog, "lbAutosaveNote");
+    lbAutosaveNote->setWordWrap(true);
+    lbAutosaveNote->hide();
+    log->addWidget(lbAutosaveNote);
     log->addStretch(1);
 
     gbMBUnit = Named<QGroupBox>(this, "gbMBUnit");
@@ -119,8 +126,10 @@ TfmSettings::TfmSettings(TVelquaSettings& App, TVelquaSettings& Dlg, TVelquaSett
     stMBUnit->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     stMBUnit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     stMBUnit->setTextFormat(Qt::PlainText);
-    // A long device title wraps instead of widening the dialog.
+    // A long device title wraps instead of widening the dialog or moving the other boxes: the
+    // box is as wide as its lines of numbers (ShowUnitSummary), whatever the title.
     stMBUnit->setWordWrap(true);
+    stMBUnit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     stMBUnit->setMinimumHeight(120);
     btMBUOpen = Named<QPushButton>(gbMBUnit, "btMBUOpen");
     btMBUEdit = Named<QPushButton>(gbMBUnit, "btMBUEdit");
@@ -184,8 +193,40 @@ int TfmSettings::Execute() {
     CopySettings(FDlg, FApp);
     LoadControls();
     leMBBIP->setFocus();
-    FitToContents(this);
+    FitAllLanguages();
     return exec();
+}
+
+void TfmSettings::SetDialogLanguage(i18n::TLocCode Language) {
+    for (std::string_view name : kDialogGroups) {
+        if (i18n::TLocGroup* group = i18n::LocApplication.FindGroup(name))
+            group->SetLanguage(Language);
+    }
+    LocalizeUnits();
+}
+
+void TfmSettings::FitAllLanguages() {
+    // As large as the larger language needs, so switching languages here never changes the
+    // dialog's size nor moves its boxes.
+    const i18n::TLocCode current = i18n::LocApplication.Code();
+    QSize needed = minimumSizeHint();
+    for (const i18n::TLocCode language : {i18n::kLocRussian, i18n::kLocEnglish}) {
+        if (current == 0)
+            break; // no language yet: nothing to come back to
+        SetDialogLanguage(language);
+        ShowUnitSummary();
+        // Every nested layout measures its texts anew, not the sizes it cached for the last ones.
+        for (QLayout* nested : findChildren<QLayout*>())
+            nested->invalidate();
+        layout()->activate();
+        needed = needed.expandedTo(layout()->totalMinimumSize());
+    }
+    if (current != 0) {
+        SetDialogLanguage(current);
+        LoadControls();
+        layout()->invalidate();
+    }
+    resize(size().expandedTo(needed));
 }
 
 void TfmSettings::LocalizeUnits() {
@@ -212,6 +253,10 @@ void TfmSettings::LoadControls() {
         boxes[i]->setChecked(in.Log[i]);
     cbLogVal->setEnabled(cbLogReg->isChecked());
     cbLogAuto->setEnabled(FFirstInstance);
+    const QString autosaveNote = FFirstInstance ? QString() : Q(i18n::LocExtraText(i18n::kDialogHintTexts, "AUTOSAVEOFF"));
+    lbAutosaveNote->setText(autosaveNote);
+    lbAutosaveNote->setVisible(!FFirstInstance);
+    cbLogAuto->setToolTip(autosaveNote);
     leMBTUpdatePer->SetText(Q(in.UpdatePer));
     cbMBTUpdatePerUnits->setCurrentIndex(in.UpdatePerUnit);
     leMBTOut->SetText(Q(in.Out));
@@ -283,8 +328,8 @@ QString TfmSettings::DevicesDir() const {
     return QDir(dir).exists() ? dir : QString();
 }
 
-void TfmSettings::ShowFileError(const std::exception& Error) {
-    FPrompt.ShowError(i18n::LocText("SETMBU", "CPERROR"), Error.what());
+void TfmSettings::ShowFileError(const TIniFileError& Error) {
+    FPrompt.ShowError(i18n::LocText("SETMBU", "CPERROR"), FileErrorText(Error));
 }
 
 TFileDialogRequest TfmSettings::DeviceFileRequest(bool AllFiles) const {
@@ -293,6 +338,10 @@ TFileDialogRequest TfmSettings::DeviceFileRequest(bool AllFiles) const {
                               : Filter({{"FTDMU", "*.dmu"}, {"FTINI", "*.ini"}});
     request.Directory = DevicesDir();
     request.DefaultSuffix = "dmu";
+    // Saving into an existing file updates its device description and keeps its other keys.
+    if (!AllFiles)
+        request.ExistingFileQuestion = "%1 " + Q(i18n::LocExtraText(i18n::kFilePlaceTexts, "UPDATE1")) + "\n" +
+                                       Q(i18n::LocExtraText(i18n::kFilePlaceTexts, "UPDATE2"));
     return request;
 }
 
@@ -343,11 +392,7 @@ void TfmSettings::btLanguageClick() {
     FLanguage->exec();
     if (const i18n::TLocCode chosen = FLanguage->ChosenCode(); chosen != i18n::kLocNoCode)
         FDlg.Language = chosen;
-    for (std::string_view name : kDialogGroups) {
-        if (i18n::TLocGroup* group = i18n::LocApplication.FindGroup(name))
-            group->SetLanguage(FDlg.Language);
-    }
-    LocalizeUnits();
+    SetDialogLanguage(FDlg.Language);
     LoadControls();
     FitToContents(this);
 }

@@ -5,6 +5,7 @@
 // of the program, into the settings file.
 
 #include "ui/Prompt.h"
+#include "device/IniFile.h"
 #include "device/VelquaSettings.h"
 #include "i18n/LocApplication.h"
 #include "i18n/qt/LocQtForm.h"
@@ -117,6 +118,7 @@ public:
     QGroupBox* gbMBUnit;
     widgets::TLabeledEdit* leMBUID;
     QLabel* stMBUnit;
+    QLabel* lbAutosaveNote;
     QPushButton* btMBUOpen;
     QPushButton* btMBUEdit;
     QPushButton* btMBUSave;
@@ -136,7 +138,10 @@ private:
     // Runs an open or save of a device file; when it did its work the unit id and the summary
     // show the device, a file that cannot be read or written is reported.
     void DeviceFileAction(const std::function<bool()>& Action);
-    void ShowFileError(const std::exception& Error);
+    void ShowFileError(const TIniFileError& Error);
+    // This dialog's and the device editor's texts in Language.
+    void SetDialogLanguage(i18n::TLocCode Language);
+    void FitAllLanguages();
 
     TVelquaSettings& FApp;
     TVelquaSettings& FDlg;
