@@ -10,6 +10,8 @@
 #include "i18n/LocGroupData.h"
 #include "session/ExchangeLog.h"
 #include "session/WindowGeometry.h"
+#include "mainwindow/DeviceValuesDialogs.h"
+#include "mainwindow/grid/RegisterGridPane.h"
 #include "mainwindow/valueneeded/ValueNeededDialog.h"
 #include "transport/ModBusClient.h"
 #include "widgets/FileDialogs.h"
@@ -201,7 +203,8 @@ void TfmMain_ZQ485CL::CreateStatusBar() {
 void TfmMain_ZQ485CL::SetTabOrder() {
     QWidget* order[] = {btConnection,   btSetup,         btAbout,      tcMBURHGroups,
                         sgMBURegisters, btRVWriteSaveAs, btRVWriteAll, btRVWriteCancelAll,
-                        btRVWriteOpen,  lbStatesHistory, btLogClear,   btLogSaveAs};
+                        btRVWriteOpen,  btDeviceBackup,  btDeviceCompare, lbStatesHistory, btLogClear,
+                        btLogSaveAs};
     QWidget* previous = nullptr;
     for (QWidget* widget : order) {
         if (widget == nullptr)
@@ -309,6 +312,7 @@ void TfmMain_ZQ485CL::RefreshTexts() {
                      app.GetText("ABOUT", "APPVERSION")));
     btSetup->setText(Loc("WSETTINGS", "WSCAPTION") + "...");
     btAbout->setText(Loc("ABOUT", "WACAPTION") + "...");
+    RefreshDeviceValuesTexts();
     FitPanels();
     RefreshSettingsDialogTexts();
 }
@@ -428,6 +432,8 @@ void TfmMain_ZQ485CL::SetLogButtonsEnabled(bool enabled) {
 }
 
 void TfmMain_ZQ485CL::ResetGroupTabs() {
+    // The marks of a comparison belong to the connection that read the values.
+    FGridPane->SetCompareMarks({});
     while (tcMBURHGroups->count() > 1)
         tcMBURHGroups->removeTab(tcMBURHGroups->count() - 1);
     if (tcMBURHGroups->count() == 0)

@@ -9,6 +9,7 @@
 //                           UpdateWrittenCell, SGColsGetView, SGColsSetView
 //   MainWindowWriteSet.cpp  CreateWriteSetArea, UpdateWriteSetState, EditRegisterValue and the
 //                           write set's buttons
+//   MainWindowDeviceValues.cpp  the device backup and the comparison with a write set
 //   MainWindowDialogs.cpp   CreateDialogs, RegisterSettingsDialogGroups, RegisterValueEntryGroup,
 //                           RefreshSettingsDialogTexts, btSetupClick, btAboutClick
 
@@ -26,6 +27,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QMenu;
@@ -34,6 +36,7 @@ class QTabBar;
 class QTableView;
 
 namespace zq {
+struct TFileDialogRequest;
 class IFileDialogs;
 class IPrompt;
 class IValueEntry;
@@ -53,6 +56,8 @@ class TPanelStatusBar;
 namespace zq::mainwindow {
 
 class TLogListView;
+class TButtonRow;
+class TDeviceValuesReport;
 
 // What the window works with; tests hand in scripted message boxes and file dialogs.
 struct TMainWindowServices {
@@ -151,6 +156,14 @@ public:
                       const std::string& text) override;
     void ShowWriteSetState(const TWriteSetState& state) override;
 
+    // ---- Device values (MainWindowDeviceValues.cpp) ----------------------------------
+    // Reads every register of the groups once and saves the writable ones as a write set file.
+    void btDeviceBackupClick();
+    // Reads the registers a write set file names and marks in the grid those that differ.
+    void btDeviceCompareClick();
+    // The report of the last backup or comparison, null before the first.
+    [[nodiscard]] TDeviceValuesReport* DeviceValuesReport() const { return FReport.get(); }
+
     // Grid column widths from and to MWColWidth (MainWindowGrid.cpp).
     void SGColsGetView();
     void SGColsSetView();
@@ -170,6 +183,16 @@ private:
     QWidget* CreateWriteSetArea();
     QWidget* CreateLogArea();
     void CreateStatusBar();
+    // The backup and compare buttons at the end of the write set's row (MainWindowDeviceValues.cpp).
+    void AddDeviceValuesButtons(TButtonRow& row);
+    void RefreshDeviceValuesTexts();
+    // A click that opens a window while the exchange waits for a reply comes back once the
+    // exchange has ended: a modal window's loop would otherwise hold the reply back until it closed.
+    bool DeferWhileExchanging(void (TfmMain_ZQ485CL::*handler)());
+    void ShowReport(const std::string& caption, const std::string& summary, const std::vector<std::string>& lines);
+    [[nodiscard]] QString HelpFile() const;
+    // dgs2 and dgo (MainWindowWriteSet.cpp).
+    [[nodiscard]] static TFileDialogRequest WriteSetFileRequest();
     // Status panels wide enough for the current language's texts.
     void FitPanels();
     void SetTabOrder();
@@ -210,6 +233,9 @@ private:
     QPushButton* btRVWriteAll = nullptr;
     QPushButton* btRVWriteCancelAll = nullptr;
     QPushButton* btRVWriteOpen = nullptr;
+    QPushButton* btDeviceBackup = nullptr;
+    QPushButton* btDeviceCompare = nullptr;
+    std::unique_ptr<TDeviceValuesReport> FReport;
     TLogListView* lbStatesHistory = nullptr;
     QPushButton* btConnection = nullptr;
     QPushButton* btSetup = nullptr;

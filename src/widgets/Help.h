@@ -34,14 +34,17 @@ inline constexpr THelpTopic kHelpRegisterDialog{1212120, "Редактор на�
 inline constexpr THelpTopic kHelpValueEntry{12110, "Редактор значения"};
 inline constexpr THelpTopic kHelpAbout{12130, "О программе"};
 inline constexpr THelpTopic kHelpLanguage{121220, "Язык"};
+// The device's values saved, compared and cloned through write set files.
+inline constexpr THelpTopic kHelpDeviceValues{12140, "Значения устройства"};
 // Asked for by keyword only: the register grid of the main window.
 inline constexpr THelpTopic kHelpRegisterGrid{0, "Чтение регистров"};
 // The help's first page, which the About box's Help button opens.
 inline constexpr THelpTopic kHelpContents{110, ""};
 
-inline constexpr std::array<THelpTopic, 10> kHelpTopics = {
+inline constexpr std::array<THelpTopic, 11> kHelpTopics = {
     kHelpMainWindow, kHelpSettings, kHelpDeviceEditor, kHelpGroupDialog,  kHelpRegisterDialog,
     kHelpValueEntry, kHelpAbout,    kHelpLanguage,     kHelpRegisterGrid, kHelpContents,
+    kHelpDeviceValues,
 };
 
 struct THelpRequest {

@@ -44,6 +44,9 @@ std::string LinkErrorLine(TLinkError error) {
     case TLinkError::TransactionMismatch:
         key = "CNE5";
         break;
+    case TLinkError::Disconnected:
+        key = "CNE2";
+        break;
     }
     return "Error (link) \"" + EnglishText(key) + "\"";
 }

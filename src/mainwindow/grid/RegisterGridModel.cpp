@@ -83,6 +83,23 @@ QString TRegisterGridModel::CellText(int row, int col) const {
     return QString::fromStdString(GridCellText(Window(), FColumns, row, col, FDecimalSeparator));
 }
 
+void TRegisterGridModel::SetCompareMarks(std::unordered_map<std::uint16_t, std::uint16_t> fileValues) {
+    FFileValues = std::move(fileValues);
+    if (FRows > 0)
+        emit dataChanged(index(0, FColumns.ColCur), index(FRows - 1, FColumns.ColCur));
+}
+
+bool TRegisterGridModel::Differs(int row) const {
+    if (FFileValues.empty() || row < 0 || row >= FRows)
+        return false;
+    const engine::TMBUTransferWindow* window = Window();
+    if (window == nullptr || window->Count() == 0)
+        return false;
+    const auto reg = static_cast<std::uint16_t>(window->First() + static_cast<std::uint32_t>(row));
+    const auto mark = FFileValues.find(reg);
+    return mark != FFileValues.end() && window->ReadTime(reg) != 0 && window->CurrentValue(reg) != mark->second;
+}
+
 void TRegisterGridModel::SetDecimalSeparator(std::string separator) {
     FDecimalSeparator = std::move(separator);
     if (FRows > 0)
@@ -98,9 +115,34 @@ int TRegisterGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TRegisterGridModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid())
         return {};
-    return CellText(index.row(), index.column());
+    const bool marked = index.column() == FColumns.ColCur && Differs(index.row());
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        QString text = CellText(index.row(), index.column());
+        if (marked && role == Qt::DisplayRole)
+            text += QStringLiteral(" \u2260 ") + FileValueText(index.row());
+        return text;
+    }
+    if (!marked)
+        return {};
+    if (role == Qt::BackgroundRole)
+        return kGridDiffersColor;
+    if (role == Qt::ToolTipRole)
+        return QString::fromStdString(i18n::LocText("DEVBACKUP", "COMPAREFILEHINT")) + ": " +
+               FileValueText(index.row());
+    return {};
+}
+
+QString TRegisterGridModel::FileValueText(int row) const {
+    const engine::TMBUTransferWindow* window = Window();
+    if (window == nullptr)
+        return {};
+    const auto reg = static_cast<std::uint16_t>(window->First() + static_cast<std::uint32_t>(row));
+    const auto mark = FFileValues.find(reg);
+    if (mark == FFileValues.end())
+        return {};
+    return QString::fromStdString(window->ValueText(reg, mark->second, FDecimalSeparator));
 }
 
 QVariant TRegisterGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
