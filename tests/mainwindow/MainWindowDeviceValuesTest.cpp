@@ -5,6 +5,7 @@
 #include "LibModbusServer.h"
 #include "MainWindowFixture.h"
 #include "i18n/LocApplication.h"
+#include "i18n/LocExtraGroups.h"
 #include "i18n/LocGroupData.h"
 #include "mainwindow/DeviceValuesDialogs.h"
 #include "mainwindow/grid/RegisterGridPane.h"
@@ -41,7 +42,10 @@ struct TDeviceWindow {
 class TMainWindowDeviceValuesTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { zq::i18n::RegisterTextGroups(zq::i18n::LocApplication); }
+    void initTestCase() {
+        zq::i18n::RegisterTextGroups(zq::i18n::LocApplication);
+        zq::i18n::RegisterExtraTextGroups(zq::i18n::LocApplication);
+    }
 
     void BackupSavesTheWritableRegistersReadAndNamesTheRefusedOnes() {
         TDeviceWindow w;
