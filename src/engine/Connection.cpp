@@ -409,16 +409,21 @@ bool TMBUConnection::ReadRegisters(std::uint16_t lo, std::uint16_t count, TMBUTr
             window->MarkRequested(static_cast<std::uint16_t>(reg), F.Operation.StartTime);
 
     FReadValues.assign(count, 0);
+    // A failure marks the window's registers of this read as old.
+    if (window != nullptr)
+        FReading = TReading{window, lo, static_cast<std::uint16_t>(lo + count - 1)};
     const bool succeeded = Transact([&] { return F.Client->ReadHoldingRegisters(lo, count, FReadValues); });
-    if (F.Closing)
+    if (F.Closing || !FinishRequest(succeeded)) {
+        FReading.reset();
         return false;
-
-    if (!FinishRequest(succeeded))
-        return false;
+    }
     if (!F.Operation.Success) {
+        MarkReadFailed();
+        FReading.reset();
         Fire(OnError, *this);
         return false;
     }
+    FReading.reset();
     const TDateTime now = Now();
     for (std::uint16_t j = 0; j < count; ++j)
         if (inWindow(lo + j))
@@ -430,7 +435,15 @@ bool TMBUConnection::ReadRegisters(std::uint16_t lo, std::uint16_t count, TMBUTr
 
 // ---- Failure handlers ------------------------------------------------------
 
+void TMBUConnection::MarkReadFailed() {
+    if (!FReading)
+        return;
+    for (std::uint32_t reg = FReading->Lo; reg <= FReading->Hi; ++reg)
+        FReading->Window->MarkReadFailed(static_cast<std::uint16_t>(reg));
+}
+
 void TMBUConnection::RecordFailure() {
+    MarkReadFailed();
     TMBUOperation& op = F.Operation;
     op.EndTime = Now();
     op.Success = false;
@@ -449,6 +462,7 @@ void TMBUConnection::TransportFailure(int number, const std::string& message) {
 
 // A failure that is neither a reply nor the link: only whether time ran out.
 void TMBUConnection::RecordBareFailure(bool timedOut) {
+    MarkReadFailed();
     TMBUOperation& op = F.Operation;
     op.EndTime = Now();
     op.TimedOut = timedOut;

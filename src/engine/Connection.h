@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -199,6 +200,8 @@ private:
     // reply that came later than TimeOut, or an exception outside the TCP family.
     [[nodiscard]] bool FinishRequest(bool succeeded);
 
+    // The registers of the read in progress hold old values now.
+    void MarkReadFailed();
     // When a failure was recorded, and whether the link is still up.
     void RecordFailure();
     void RecordBareFailure(bool timedOut);
@@ -229,6 +232,13 @@ private:
         std::uint16_t Count = 0;
     };
     std::deque<TReadOrder> FReadOrders;
+    // The read in progress, while the client waits for its reply.
+    struct TReading {
+        TMBUTransferWindow* Window;
+        std::uint16_t Lo;
+        std::uint16_t Hi;
+    };
+    std::optional<TReading> FReading;
     std::uint32_t FMarkedCount = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "LocExtraGroups.h"
 
 #include "extra/DeviceBackupTexts.h"
+#include "extra/ValueStateTexts.h"
 
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@ namespace {
 // Extra text groups; a feature adds its group's line here.
 constexpr const TLocExtraGroupData* kExtraTextGroups[] = {
     &kDeviceBackupTexts,
+    &kValueStateTexts,
     nullptr,
 };
 

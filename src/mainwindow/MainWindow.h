@@ -13,6 +13,7 @@
 //   MainWindowDialogs.cpp   CreateDialogs, RegisterSettingsDialogGroups, RegisterValueEntryGroup,
 //                           RefreshSettingsDialogTexts, btSetupClick, btAboutClick
 
+#include "ExchangeGate.h"
 #include "desktop/HelpBrowser.h"
 #include "desktop/QtClipboard.h"
 #include "engine/qt/QtTimer.h"
@@ -90,6 +91,8 @@ public:
     TConnectionController& Controller() { return *FController; }
     TRegisterWriteSet& WriteSet() { return *FWriteSet; }
     TfmRHValueNeeded& ValueEntryDialog() { return *fmRHValueNeeded; }
+    // Holds the actions that open a dialog while an exchange runs.
+    TExchangeGate& Gate() { return *FGate; }
 
     // ---- Published handlers -------------------------------------------------
     // First showing: registers the form groups, loads the language tables, applies the stored
@@ -137,6 +140,8 @@ public:
     void MBUConnectionWindowsChange(engine::TMBUConnection* engine) override;
     void UpdateReadCells(std::uint16_t first, std::uint16_t last) override;
     void UpdateWrittenCell(std::uint16_t reg) override;
+    void ReadFailed(std::uint16_t first, std::uint16_t last) override;
+    void WriteFailed(std::uint16_t reg) override;
     // The to-write cell of a register, when its window is the shown group and the row exists
     // (MainWindowGrid.cpp).
     void ShowWriteCell(const engine::TMBUTransferWindow& window, std::uint16_t reg, const std::string& text);
@@ -186,9 +191,9 @@ private:
     // The backup and compare buttons at the end of the write set's row (MainWindowDeviceValues.cpp).
     void AddDeviceValuesButtons(TButtonRow& row);
     void RefreshDeviceValuesTexts();
-    // A click that opens a window while the exchange waits for a reply comes back once the
-    // exchange has ended: a modal window's loop would otherwise hold the reply back until it closed.
-    bool DeferWhileExchanging(void (TfmMain_ZQ485CL::*handler)());
+    // The two buttons' work, run through FGate (never inside the exchange's wait).
+    void SaveDeviceValues();
+    void CompareDeviceValues();
     void ShowReport(const std::string& caption, const std::string& summary, const std::vector<std::string>& lines);
     [[nodiscard]] QString HelpFile() const;
     // dgs2 and dgo (MainWindowWriteSet.cpp).
@@ -207,6 +212,16 @@ private:
     void RefreshSettingsDialogTexts();
 
     void RestoreGeometry();
+    // The handlers' dialogs, run through FGate.
+    void ConnectionClick();
+    // Asks before the pending entries are dropped (questionKey: the occasion's question of the
+    // VALUESTATE group); true at once when there are none.
+    bool ConfirmDrop(std::string_view questionKey);
+    void SaveLogAs();
+    void ShowSettings();
+    void SaveWriteSetAs();
+    void OpenWriteSet();
+    void EditRegister(std::uint16_t reg);
     static void SetStateEdit(widgets::TLabeledEdit* edit, const std::string& text, TStateColour colour);
 
     TVelquaSettings& FSettings;
@@ -218,9 +233,14 @@ private:
     TQtClipboard FQtClipboard;
     IClipboard* FClipboard;
     engine::TQtTimerSource FTimers;
+    TExchangeGate* FGate = nullptr;
+    // FTimers, each tick an exchange scope of FGate: the engine's.
+    std::unique_ptr<engine::ITimerSource> FExchangeTimers;
     TPosixLocaleFormat FLocale;
     i18n::TLocQtForm FLocForm;
     bool FShown = false;
+    // The user agreed to close although entries were pending.
+    bool FCloseConfirmed = false;
 
     widgets::TLabeledEdit* leCSTCP = nullptr;
     widgets::TLabeledEdit* leCSModbus = nullptr;

@@ -16,7 +16,6 @@
 #include "widgets/FileDialogs.h"
 
 #include <QPushButton>
-#include <QTimer>
 
 #include <unordered_map>
 
@@ -27,9 +26,6 @@ namespace {
 std::string Text(std::string_view key) {
     return i18n::LocText("DEVBACKUP", key);
 }
-
-// How soon a deferred click looks again whether the exchange has ended.
-constexpr int kDeferMs = 25;
 
 } // namespace
 
@@ -57,15 +53,6 @@ QString TfmMain_ZQ485CL::HelpFile() const {
     return widgets::FormHelpFile(this);
 }
 
-bool TfmMain_ZQ485CL::DeferWhileExchanging(void (TfmMain_ZQ485CL::*handler)()) {
-    const engine::TMBUConnection* engine = FController->Engine();
-    // On this one thread an engine that is not idle means this click came from inside its wait.
-    if (engine == nullptr || engine->Idle())
-        return false;
-    QTimer::singleShot(kDeferMs, this, handler);
-    return true;
-}
-
 void TfmMain_ZQ485CL::ShowReport(const std::string& caption, const std::string& summary,
                                  const std::vector<std::string>& lines) {
     if (!FReport)
@@ -80,7 +67,15 @@ void TfmMain_ZQ485CL::ShowReport(const std::string& caption, const std::string& 
 }
 
 void TfmMain_ZQ485CL::btDeviceBackupClick() {
-    if (DeferWhileExchanging(&TfmMain_ZQ485CL::btDeviceBackupClick) || !FController->Linked())
+    FGate->Run("devbackup", [this] { SaveDeviceValues(); });
+}
+
+void TfmMain_ZQ485CL::btDeviceCompareClick() {
+    FGate->Run("devcompare", [this] { CompareDeviceValues(); });
+}
+
+void TfmMain_ZQ485CL::SaveDeviceValues() {
+    if (!FController->Linked())
         return;
     const std::optional<QString> file = FFileDialogs->SaveFile(this, WriteSetFileRequest());
     if (!file)
@@ -113,8 +108,8 @@ void TfmMain_ZQ485CL::btDeviceBackupClick() {
     ShowReport(Text("BACKUPCAPTION"), summary, lines);
 }
 
-void TfmMain_ZQ485CL::btDeviceCompareClick() {
-    if (DeferWhileExchanging(&TfmMain_ZQ485CL::btDeviceCompareClick) || !FController->Linked())
+void TfmMain_ZQ485CL::CompareDeviceValues() {
+    if (!FController->Linked())
         return;
     const std::optional<QString> file = FFileDialogs->OpenFile(this, WriteSetFileRequest());
     if (!file)

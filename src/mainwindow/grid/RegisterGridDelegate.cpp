@@ -26,7 +26,8 @@ void TRegisterGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         const bool focused = FView->hasFocus();
         const QVariant background = index.data(Qt::BackgroundRole);
         QColor brush = background.isValid() ? background.value<QColor>() : QColor(Qt::white);
-        QColor pen = Qt::black;
+        const QVariant foreground = index.data(Qt::ForegroundRole);
+        QColor pen = foreground.canConvert<QColor>() ? foreground.value<QColor>() : QColor(Qt::black);
         if (selected && focused) {
             brush = kGridSelectedFocused;
             pen = Qt::white;

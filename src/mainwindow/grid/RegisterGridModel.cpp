@@ -1,6 +1,8 @@
 #include "mainwindow/grid/RegisterGridModel.h"
 
 #include "i18n/LocApplication.h"
+#include "i18n/extra/ValueStateTexts.h"
+#include "session/LocaleFormat.h"
 #include "session/grid/GridCells.h"
 
 #include <algorithm>
@@ -118,20 +120,33 @@ QVariant TRegisterGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
     const bool marked = index.column() == FColumns.ColCur && Differs(index.row());
-    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: {
         QString text = CellText(index.row(), index.column());
         if (marked && role == Qt::DisplayRole)
             text += QStringLiteral(" \u2260 ") + FileValueText(index.row());
         return text;
     }
-    if (!marked)
+    case Qt::BackgroundRole:
+        return marked ? QVariant(kGridDiffersColor) : QVariant();
+    case Qt::ForegroundRole:
+    case Qt::ToolTipRole: {
+        if (marked && role == Qt::ToolTipRole)
+            return QString::fromStdString(i18n::LocText("DEVBACKUP", "COMPAREFILEHINT")) + ": " +
+                   FileValueText(index.row());
+        const engine::TMBUTransferWindow* window = Window();
+        if (!GridCellOld(window, FColumns, index.row(), index.column()))
+            return {};
+        if (role == Qt::ForegroundRole)
+            return kGridOldValue;
+        const TDateTime read = window->ReadTime(static_cast<std::uint16_t>(window->First() + index.row()));
+        const std::string time = FTimeText ? FTimeText(read) : PlainLocaleFormat().LongTime(read);
+        return QString::fromStdString(i18n::LocText(i18n::kLocGroupValueState, "LASTREAD") + " " + time);
+    }
+    default:
         return {};
-    if (role == Qt::BackgroundRole)
-        return kGridDiffersColor;
-    if (role == Qt::ToolTipRole)
-        return QString::fromStdString(i18n::LocText("DEVBACKUP", "COMPAREFILEHINT")) + ": " +
-               FileValueText(index.row());
-    return {};
+    }
 }
 
 QString TRegisterGridModel::FileValueText(int row) const {

@@ -24,6 +24,8 @@ inline constexpr int kUpperHeadingRole = Qt::UserRole + 1;
 
 // Background of a current value that differs from the value of a compared file.
 inline const QColor kGridDiffersColor{255, 214, 153};
+// The text colour of a value whose register's last read failed (Qt::ForegroundRole).
+inline const QColor kGridOldValue{128, 128, 128};
 
 class TRegisterGridModel final : public QAbstractTableModel {
     Q_OBJECT
@@ -57,6 +59,8 @@ public:
     [[nodiscard]] bool Differs(int row) const;
 
     void SetDecimalSeparator(std::string separator);
+    // The time of the last good read in an old value's tooltip (the locale's long time).
+    void SetTimeText(std::function<std::string(TDateTime)> timeText) { FTimeText = std::move(timeText); }
     [[nodiscard]] const std::string& DecimalSeparator() const { return FDecimalSeparator; }
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
@@ -84,6 +88,7 @@ private:
     std::unordered_map<std::uint64_t, QString> FCellTexts;
     std::unordered_map<std::uint16_t, std::uint16_t> FFileValues;
     std::string FDecimalSeparator = ".";
+    std::function<std::string(TDateTime)> FTimeText;
 };
 
 } // namespace zq::grid
