@@ -4,6 +4,7 @@
 #include "extra/RtuTexts.h"
 #include "extra/DialogHintTexts.h"
 #include "extra/FilePlaceTexts.h"
+#include "extra/DeviceBackupTexts.h"
 #include "extra/ValueStateTexts.h"
 
 #include <string>
@@ -16,6 +17,7 @@ namespace {
 // Extra text groups; a feature adds its group's line here.
 constexpr const TLocExtraGroupData* kExtraTextGroups[] = {
     &kLocGroupTrend,
+    &kDeviceBackupTexts,
     &kValueStateTexts,
     &kRtuTexts,
     &kFilePlaceTexts,

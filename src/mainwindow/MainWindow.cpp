@@ -14,6 +14,8 @@
 #include "i18n/extra/ValueStateTexts.h"
 #include "session/ExchangeLog.h"
 #include "session/WindowGeometry.h"
+#include "mainwindow/DeviceValuesDialogs.h"
+#include "mainwindow/grid/RegisterGridPane.h"
 #include "mainwindow/valueneeded/ValueNeededDialog.h"
 #include "transport/ModBusClient.h"
 #include "widgets/FileDialogs.h"
@@ -210,9 +212,10 @@ void TfmMain_ZQ485CL::CreateStatusBar() {
 }
 
 void TfmMain_ZQ485CL::SetTabOrder() {
-    QWidget* order[] = {btConnection,       btSetup,       btAbout,         btTrend,     btRecordCsv,
-                        tcMBURHGroups,      sgMBURegisters, btRVWriteSaveAs, btRVWriteAll,
-                        btRVWriteCancelAll, btRVWriteOpen, lbStatesHistory, btLogClear,  btLogSaveAs};
+    QWidget* order[] = {btConnection,       btSetup,        btAbout,         btTrend,         btRecordCsv,
+                        tcMBURHGroups,      sgMBURegisters, btRVWriteSaveAs, btRVWriteAll,    btRVWriteCancelAll,
+                        btRVWriteOpen,      btDeviceBackup, btDeviceCompare, lbStatesHistory, btLogClear,
+                        btLogSaveAs};
     QWidget* previous = nullptr;
     for (QWidget* widget : order) {
         if (widget == nullptr)
@@ -345,6 +348,7 @@ void TfmMain_ZQ485CL::RefreshTexts() {
                      app.GetText("ABOUT", "APPVERSION")));
     btSetup->setText(Loc("WSETTINGS", "WSCAPTION") + "...");
     btAbout->setText(Loc("ABOUT", "WACAPTION") + "...");
+    RefreshDeviceValuesTexts();
     FitPanels();
     RefreshSettingsDialogTexts();
     RefreshTrendTexts();
@@ -503,6 +507,8 @@ void TfmMain_ZQ485CL::SetLogButtonsEnabled(bool enabled) {
 }
 
 void TfmMain_ZQ485CL::ResetGroupTabs() {
+    // The marks of a comparison belong to the connection that read the values.
+    FGridPane->SetCompareMarks({});
     while (tcMBURHGroups->count() > 1)
         tcMBURHGroups->removeTab(tcMBURHGroups->count() - 1);
     if (tcMBURHGroups->count() == 0)

@@ -9,6 +9,7 @@
 //                           UpdateWrittenCell, SGColsGetView, SGColsSetView
 //   MainWindowWriteSet.cpp  CreateWriteSetArea, UpdateWriteSetState, EditRegisterValue and the
 //                           write set's buttons
+//   MainWindowDeviceValues.cpp  the device backup and the comparison with a write set
 //   MainWindowDialogs.cpp   CreateDialogs, RegisterSettingsDialogGroups, RegisterValueEntryGroup,
 //                           RefreshSettingsDialogTexts, btSetupClick, btAboutClick
 
@@ -28,6 +29,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QMenu;
@@ -37,6 +39,7 @@ class QTableView;
 class QVBoxLayout;
 
 namespace zq {
+struct TFileDialogRequest;
 class IFileDialogs;
 class IPrompt;
 class IValueEntry;
@@ -57,6 +60,8 @@ namespace zq::mainwindow {
 
 class TLogListView;
 class TTrendWindow;
+class TButtonRow;
+class TDeviceValuesReport;
 
 // What the window works with; tests hand in scripted message boxes and file dialogs.
 struct TMainWindowServices {
@@ -168,6 +173,13 @@ public:
     // The trend window, made on first use.
     TTrendWindow& TrendWindow();
     [[nodiscard]] trend::TReadings& Readings() { return FReadings; }
+    // ---- Device values (MainWindowDeviceValues.cpp) ----------------------------------
+    // Reads every register of the groups once and saves the writable ones as a write set file.
+    void btDeviceBackupClick();
+    // Reads the registers a write set file names and marks in the grid those that differ.
+    void btDeviceCompareClick();
+    // The report of the last backup or comparison, null before the first.
+    [[nodiscard]] TDeviceValuesReport* DeviceValuesReport() const { return FReport.get(); }
 
     // Grid column widths from and to MWColWidth (MainWindowGrid.cpp).
     void SGColsGetView();
@@ -190,6 +202,16 @@ private:
     void CreateTrendButtons(QWidget* area, QVBoxLayout* buttons);
     void RefreshTrendTexts();
     void CreateStatusBar();
+    // The backup and compare buttons at the end of the write set's row (MainWindowDeviceValues.cpp).
+    void AddDeviceValuesButtons(TButtonRow& row);
+    void RefreshDeviceValuesTexts();
+    // The two buttons' work, run through FGate (never inside the exchange's wait).
+    void SaveDeviceValues();
+    void CompareDeviceValues();
+    void ShowReport(const std::string& caption, const std::string& summary, const std::vector<std::string>& lines);
+    [[nodiscard]] QString HelpFile() const;
+    // dgs2 and dgo (MainWindowWriteSet.cpp).
+    [[nodiscard]] static TFileDialogRequest WriteSetFileRequest();
     // Status panels wide enough for the current language's texts.
     void FitPanels();
     void SetTabOrder();
@@ -247,6 +269,9 @@ private:
     QPushButton* btRVWriteAll = nullptr;
     QPushButton* btRVWriteCancelAll = nullptr;
     QPushButton* btRVWriteOpen = nullptr;
+    QPushButton* btDeviceBackup = nullptr;
+    QPushButton* btDeviceCompare = nullptr;
+    std::unique_ptr<TDeviceValuesReport> FReport;
     TLogListView* lbStatesHistory = nullptr;
     QPushButton* btConnection = nullptr;
     QPushButton* btSetup = nullptr;

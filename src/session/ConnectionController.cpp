@@ -35,6 +35,24 @@ std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
+// Values as the log shows them: decimal, separated by commas.
+std::string ValuesText(std::span<const std::uint16_t> values) {
+    std::string text;
+    text.reserve(values.size() * 6);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            text += ',';
+        text += std::to_string(values[i]);
+    }
+    return text;
+}
+
+// The registers of a write: its first one, and more when function 16 took its neighbours along.
+std::pair<std::uint16_t, std::uint16_t> WriteRange(const TMBUConnection& engine, std::uint16_t reg) {
+    const std::size_t count = std::max<std::size_t>(engine.WriteRun().size(), 1);
+    return {reg, static_cast<std::uint16_t>(reg + count - 1)};
+}
+
 // Registers first .. first + count - 1, or 0 .. 0 for no registers.
 std::pair<std::uint16_t, std::uint16_t> ReadRange(std::uint16_t first, std::uint16_t count) {
     if (count == 0)
@@ -129,10 +147,20 @@ void TConnectionController::HookEvents(TMBUConnection& engine) {
     engine.OnWritten = [this](TMBUConnection& sender, std::uint16_t reg, std::uint16_t value) {
         MBUConnectionWritten(sender, reg, value);
     };
+    engine.OnWrittenRun = [this](TMBUConnection& sender, std::uint16_t first, std::span<const std::uint16_t> values) {
+        MBUConnectionWrittenRun(sender, first, values);
+    };
     engine.OnWindowsChange = [this](TMBUConnection& sender) { MBUConnectionWindowsChange(sender); };
     engine.OnRead = [this](TMBUConnection& sender, std::uint16_t first, std::uint16_t last,
                            std::span<const std::uint16_t> values) {
         MBUConnectionRead(sender, first, last, values);
+    };
+    engine.OnOrderedRead = [this](TMBUConnection& sender, std::uint16_t first, std::uint16_t count,
+                                  bool success, std::span<const std::uint16_t> received) {
+        // A copy: the listener may replace itself while it runs.
+        const engine::TMBUOrderedReadEvent listener = OnOrderedRead;
+        if (listener && FEngine.get() == &sender)
+            listener(sender, first, count, success, received);
     };
 }
 
@@ -170,6 +198,7 @@ bool TConnectionController::StartConnection() {
 
     FEngine = TMBUConnection::Create({FServices.Timers, FServices.Clock, FServices.ClientClock},
                                      FSettings.MBUID, FSettings.MBURHOffset, FSettings.MBURHReadSizeMax);
+    ++FEngineSerial;
     TMBUConnection& engine = *FEngine;
     engine.SetWriteMultiple(FSettings.MBURHWriteFN);
     engine.Client().Protocol = FSettings.MBBProtocol;
@@ -263,7 +292,7 @@ void TConnectionController::UpdateConnectionState() {
 
 // ---- Engine events -------------------------------------------------------------
 
-void TConnectionController::MBUConnectionRequest(TMBUConnection&, std::uint8_t functionCode,
+void TConnectionController::MBUConnectionRequest(TMBUConnection& sender, std::uint8_t functionCode,
                                                  std::uint16_t reg, std::uint16_t countOrValue) {
     if (!Linked())
         return;
@@ -273,8 +302,10 @@ void TConnectionController::MBUConnectionRequest(TMBUConnection&, std::uint8_t f
         ReportLine(Main(brief ? "LGSREQRD" : "LGFREQRD"), FSettings.LogReq, " ", first, last, rkOk,
                    kCountRequest, Now());
     } else if (functionCode == kWriteFunction || functionCode == kWriteMultipleFunction) {
-        ReportLine(Main(brief ? "LGSREQWR" : "LGFREQWR"), FSettings.LogReq, std::to_string(countOrValue), reg,
-                   reg, rkOk, kCountRequest, Now());
+        const auto [first, last] = WriteRange(sender, reg);
+        const std::string values = first == last ? std::to_string(countOrValue) : ValuesText(sender.WriteRun());
+        ReportLine(Main(brief ? "LGSREQWR" : "LGFREQWR"), FSettings.LogReq, values, first, last, rkOk,
+                   kCountRequest, Now());
     }
     FServices.View.PumpMessages();
 }
@@ -287,13 +318,7 @@ void TConnectionController::MBUConnectionRead(TMBUConnection& sender, std::uint1
     FServices.View.UpdateReadCells(firstRegister, lastRegister);
     if (FReadings != nullptr)
         FReadings->ValuesRead(sender, firstRegister, values, op.EndTime, FServices.Locale.DecimalSeparator());
-    std::string valuesText;
-    valuesText.reserve(values.size() * 6);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i > 0)
-            valuesText += ',';
-        valuesText += std::to_string(values[i]);
-    }
+    const std::string valuesText = ValuesText(values);
     AccountExchange(lastRegister - firstRegister + 1, op.EndTime - op.StartTime);
     ReportLine(Main(FSettings.LogShort ? "LGSREPRD" : "LGFREPRD") + " ", FSettings.LogRep, valuesText,
                firstRegister, lastRegister, rkOk, kCountResult, op.EndTime);
@@ -303,11 +328,18 @@ void TConnectionController::MBUConnectionRead(TMBUConnection& sender, std::uint1
 
 void TConnectionController::MBUConnectionWritten(TMBUConnection& sender, std::uint16_t reg,
                                                  std::uint16_t value) {
+    MBUConnectionWrittenRun(sender, reg, std::span<const std::uint16_t>(&value, 1));
+}
+
+void TConnectionController::MBUConnectionWrittenRun(TMBUConnection& sender, std::uint16_t first,
+                                                    std::span<const std::uint16_t> values) {
     const TMBUOperation op = sender.Operation();
-    FServices.View.UpdateWrittenCell(reg);
-    AccountExchange(1, op.EndTime - op.StartTime);
-    ReportLine(Main(FSettings.LogShort ? "LGSREPWR" : "LGFREPWR") + " ", FSettings.LogRep,
-               std::to_string(value), reg, reg, rkOk, kCountResult, op.EndTime);
+    const auto last = static_cast<std::uint16_t>(first + values.size() - 1);
+    for (std::uint32_t reg = first; reg <= last; ++reg)
+        FServices.View.UpdateWrittenCell(static_cast<std::uint16_t>(reg));
+    AccountExchange(static_cast<int>(values.size()), op.EndTime - op.StartTime);
+    ReportLine(Main(FSettings.LogShort ? "LGSREPWR" : "LGFREPWR") + " ", FSettings.LogRep, ValuesText(values), first,
+               last, rkOk, kCountResult, op.EndTime);
     if (op.NotConnected)
         StopConnection(false);
 }
@@ -326,8 +358,8 @@ void TConnectionController::MBUConnectionError(TMBUConnection& sender) {
     if (op.FunctionCode == kReadFunction) {
         std::tie(first, last) = ReadRange(op.Register, op.CountOrValue);
     } else if (op.FunctionCode == kWriteFunction || op.FunctionCode == kWriteMultipleFunction) {
-        first = last = op.Register;
-        valuesText = std::to_string(op.CountOrValue);
+        std::tie(first, last) = WriteRange(sender, op.Register);
+        valuesText = first == last ? std::to_string(op.CountOrValue) : ValuesText(sender.WriteRun());
     }
 
     // A reply with another transaction id never ends its request (a late one of a request already

@@ -111,6 +111,9 @@ public:
     void MBUConnectionRead(engine::TMBUConnection& sender, std::uint16_t firstRegister,
                            std::uint16_t lastRegister, std::span<const std::uint16_t> values);
     void MBUConnectionWritten(engine::TMBUConnection& sender, std::uint16_t reg, std::uint16_t value);
+    // Registers first .. written in one function-16 request.
+    void MBUConnectionWrittenRun(engine::TMBUConnection& sender, std::uint16_t first,
+                                 std::span<const std::uint16_t> values);
     void MBUConnectionError(engine::TMBUConnection& sender);
     void MBUConnectionWindowsChange(engine::TMBUConnection& sender);
     void ClientTimeOutWait(TModBusClient& client);
@@ -167,6 +170,12 @@ public:
     // ---- State ------------------------------------------------------------
     // The current engine, or nullptr.
     [[nodiscard]] engine::TMBUConnection* Engine() const { return FEngine.get(); }
+    // Counts the engines made: a caller that keeps an engine's pointer tells by this whether the
+    // engine is still the one it knew (a new one may come to lie at the same address).
+    [[nodiscard]] std::uint64_t EngineSerial() const { return FEngineSerial; }
+    // Hears the end of every ordered read of the current engine (engine OnOrderedRead), after
+    // the controller has logged and counted it.
+    engine::TMBUOrderedReadEvent OnOrderedRead;
     // btConnection's Tag: 1 while a connection opened by the button is active.
     [[nodiscard]] int Tag() const { return FTag; }
     // An engine exists and its link is up.
@@ -203,6 +212,7 @@ private:
     bool FFirstInstance;
 
     engine::TMBUConnectionHandle FEngine;
+    std::uint64_t FEngineSerial = 0;
     TKeptWriteSet FKept;
     int FTag = 0;
     std::uint8_t FTriesLeft = 0;

@@ -36,6 +36,8 @@ inline constexpr THelpTopic kHelpRegisterDialog{1212120, "Редактор на�
 inline constexpr THelpTopic kHelpValueEntry{12110, "Редактор значения"};
 inline constexpr THelpTopic kHelpAbout{12130, "О программе"};
 inline constexpr THelpTopic kHelpLanguage{121220, "Язык"};
+// The device's values saved, compared and cloned through write set files.
+inline constexpr THelpTopic kHelpDeviceValues{12140, "Значения устройства"};
 // Asked for by keyword only: the register grid of the main window.
 inline constexpr THelpTopic kHelpRegisterGrid{0, "Чтение регистров"};
 // The help's first page, which the About box's Help button opens.
@@ -44,10 +46,10 @@ inline constexpr THelpTopic kHelpContents{110, ""};
 // The trend window and the CSV recording.
 inline constexpr THelpTopic kHelpTrend{12150, "Тренд"};
 
-inline constexpr std::array<THelpTopic, 12> kHelpTopics = {
+inline constexpr std::array<THelpTopic, 13> kHelpTopics = {
     kHelpMainWindow, kHelpSettings, kHelpDeviceEditor, kHelpGroupDialog,  kHelpRegisterDialog,
     kHelpValueEntry, kHelpAbout,    kHelpLanguage,     kHelpRegisterGrid, kHelpContents,
-    kHelpTrend,      kHelpProtocol,
+    kHelpTrend,      kHelpProtocol, kHelpDeviceValues,
 };
 
 struct THelpRequest {

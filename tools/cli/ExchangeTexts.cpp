@@ -47,6 +47,9 @@ std::string LinkErrorLine(TLinkError error) {
         break;
     case TLinkError::CrcError:
         return "Error (link) \"" + EnglishText("CNECRC", i18n::kRtuTextGroup) + "\"";
+    case TLinkError::Disconnected:
+        key = "CNE2";
+        break;
     }
     return "Error (link) \"" + EnglishText(key) + "\"";
 }

@@ -169,6 +169,10 @@ void TRegisterGridPane::ApplyWidths(const std::array<int, kGridRoles>& widths) {
     }
 }
 
+void TRegisterGridPane::SetCompareMarks(std::unordered_map<std::uint16_t, std::uint16_t> fileValues) {
+    FModel->SetCompareMarks(std::move(fileValues));
+}
+
 void TRegisterGridPane::CopyCell() {
     const QModelIndex cell = sgMBURegisters->currentIndex();
     const auto selection = sgMBURegisters->selectionModel()->selectedIndexes();
