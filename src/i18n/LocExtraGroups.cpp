@@ -1,5 +1,8 @@
 #include "LocExtraGroups.h"
 
+#include "extra/ReconnectTexts.h"
+#include "extra/ScreenLogTexts.h"
+
 #include <string>
 #include <vector>
 
@@ -9,6 +12,8 @@ namespace {
 
 // Extra text groups; a feature adds its group's line here.
 constexpr const TLocExtraGroupData* kExtraTextGroups[] = {
+    &kLocGroupReconnect,
+    &kLocGroupScreenLog,
     nullptr,
 };
 

@@ -17,6 +17,7 @@
 #include "session/LocaleFormat.h"
 #include "session/LogLines.h"
 #include "session/MainView.h"
+#include "session/ReconnectPause.h"
 
 #include <array>
 #include <cstdint>
@@ -54,6 +55,8 @@ struct TControllerServices {
     const IClock& Clock = SystemClock();       // engine times, and "now" of the log lines
     const IClock& ClientClock = SystemClock(); // the client's reply deadline
     const ILocaleFormat& Locale = PlainLocaleFormat();
+    // Whether the on-screen lines are kept (LogLines); a front end that only prints them keeps none.
+    bool KeepLogLines = true;
 };
 
 class TConnectionController {
@@ -97,9 +100,13 @@ public:
     // ---- Connection -------------------------------------------------------
     // Creates, connects and starts a new engine (also every reconnect).
     bool StartConnection();
-    // Reconnects while tries remain unless final; otherwise stops. The
-    // reconnect's result, or false.
+    // Unless final, while tries remain: pauses the engine and reconnects after
+    // a pause that grows with the tries spent (true). Otherwise stops, also a
+    // pending pause (false).
     bool StopConnection(bool final);
+    // The pause before the next reconnect try is running.
+    [[nodiscard]] bool ReconnectWaiting() const { return FReconnect.Waiting(); }
+    [[nodiscard]] std::chrono::milliseconds ReconnectPause() const { return FReconnect.Pause(); }
     // Button caption, both state edits, write-set state.
     void UpdateConnectionState();
 
@@ -175,6 +182,8 @@ private:
     [[nodiscard]] std::string LinkLine(std::string_view shortKey, std::string_view fullKey) const;
     void ReportLinkError(std::string_view cneKey, TDateTime time);
     void HookEvents(engine::TMBUConnection& engine);
+    bool PauseBeforeReconnect();
+    void Reconnect();
     bool AddWindows(engine::TMBUConnection& engine);
 
     TControllerServices FServices;
@@ -185,6 +194,7 @@ private:
     engine::TMBUConnectionHandle FEngine;
     int FTag = 0;
     std::uint8_t FTriesLeft = 0;
+    TReconnectWait FReconnect;
 
     int FRequests = 0;
     int FResults = 0;
