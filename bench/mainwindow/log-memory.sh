@@ -7,15 +7,14 @@
 #
 #   bench/mainwindow/log-memory.sh [BUILD_DIR] [SECONDS] [PORT] [SCREENLINES]
 #
-# Defaults: build, 180 s measured after 45 s of settling, port 15213, 2000 lines. The window
-# runs on the offscreen platform unless DISPLAY is set.
+# Defaults: build, 180 s measured once the window has logged twice its bound (or after 2 min),
+# port 15213, 500 lines. The window runs on the offscreen platform unless DISPLAY is set.
 set -euo pipefail
 
 build=${1:-build}
 seconds=${2:-180}
 port=${3:-15213}
-lines=${4:-2000}
-settle=45
+lines=${4:-500}
 app="$build/src/app/zq485cl"
 cli="$build/tools/cli/zq485cl-cli"
 sim="$build/tools/sim/zq485cl-sim"
@@ -57,7 +56,11 @@ poll_pid=$!
 
 rss() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 logged() { wc -l < "$1/Logs/Velqua.log"; }
-sleep "$settle"
+# Settled: the on-screen log has filled up and dropped a batch or more.
+for _ in $(seq 120); do
+    [[ -f $station/window/Logs/Velqua.log ]] && (( $(logged "$station/window") >= 2 * lines )) && break
+    sleep 1
+done
 window_start=$(rss "$app_pid")
 poll_start=$(rss "$poll_pid")
 window_lines=$(logged "$station/window")

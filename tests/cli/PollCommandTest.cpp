@@ -248,8 +248,8 @@ TEST_F(PollProgramTest, LinkLostForGoodAfterTheTriesEndsWithStatus3) {
         lines.push_back(line);
     EXPECT_EQ(Count(lines, ": Connection to 127.0.0.1:"), 4) << "the first connect and three tries";
     // Each try waits its pause first (the demo's shortest update period, 1 s, caps it).
-    EXPECT_EQ(Count(lines, ": Link lost: connection try 1 of 3 in 0.5 s"), 1);
-    EXPECT_EQ(Count(lines, ": Link lost: connection try 3 of 3 in 1 s"), 1);
+    EXPECT_EQ(Count(lines, ": Link lost: try 1 of 3 in 0.5 s"), 1);
+    EXPECT_EQ(Count(lines, ": Link lost: try 3 of 3 in 1 s"), 1);
     ExpectStoppedForGood(lines, port);
     // Under the sanitizers a leak would be reported here, and change the exit status.
     EXPECT_EQ(poll.Stderr(), "");
@@ -273,12 +273,13 @@ TEST_F(PollProgramTest, ForeverStartsOverUntilTheDeviceAnswersAndGoesOnUntilTime
     auto refused = std::make_unique<test::TRefusedPort>();
     const int port = refused->Port();
     const std::string settings = WriteStation(dir, port);
-    TPollProcess poll({"--settings", settings, "--device", ZQ_DEMO_FILE, "--seconds", "9", "--forever",
+    TPollProcess poll({"--settings", settings, "--device", ZQ_DEMO_FILE, "--seconds", "10", "--forever",
                        "--lang", "en"});
     std::vector<std::string> lines;
-    // Two starts refused (no device yet), then the device comes.
-    ASSERT_TRUE(poll.WaitForLine(": The connection ended: connecting again in 0.5 s", lines)) << poll.Stderr();
-    ASSERT_TRUE(poll.WaitForLine(": The connection ended: connecting again in 1 s", lines)) << poll.Stderr();
+    // Three starts refused over 3.5 s (no device yet), then the device comes.
+    for (const char* pause : {"0.5 s", "1 s", "2 s"})
+        ASSERT_TRUE(poll.WaitForLine(std::string(": The connection ended: connecting again in ") + pause, lines))
+            << poll.Stderr();
     refused.reset();
     sim = std::make_unique<SimProcess>(std::vector<std::string>{
         "--listen", "127.0.0.1:" + std::to_string(port), "--device", ZQ_DEMO_FILE, "--quiet"});

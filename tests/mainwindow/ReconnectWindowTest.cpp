@@ -50,7 +50,7 @@ private slots:
         TLostDevice lost;
         QVERIFY(lost.LoseTheDevice());
         TWindowFixture& f = lost.F;
-        QCOMPARE(f.Panel(zq::kPanelEvent), QString("Link lost: connection try 1 of 3 in 0.5 s"));
+        QCOMPARE(f.Panel(zq::kPanelEvent), QString("Link lost: try 1 of 3 in 0.5 s"));
         QCOMPARE(f.Button("btConnection")->text(), QString("Disconnect"));
         QCOMPARE(f.StateText("leCSTCP"), QString(" no link"));
         QVERIFY(!f.Button("btSetup")->isEnabled());

@@ -307,10 +307,10 @@ TEST_F(ControllerTest, EachReconnectTryWaitsAPauseThatGrowsUpToTheShortestUpdate
         server.Then(test::TFakeActions{test::CloseConnection()});
     Click(server.Port());
     ASSERT_TRUE(StepUntilStopped(400));
-    EXPECT_EQ(view.Pauses, (std::vector<std::string>{"Link lost: connection try 1 of 4 in 0.5 s",
-                                                     "Link lost: connection try 2 of 4 in 1 s",
-                                                     "Link lost: connection try 3 of 4 in 2 s",
-                                                     "Link lost: connection try 4 of 4 in 2 s"}));
+    EXPECT_EQ(view.Pauses, (std::vector<std::string>{"Link lost: try 1 of 4 in 0.5 s",
+                                                     "Link lost: try 2 of 4 in 1 s",
+                                                     "Link lost: try 3 of 4 in 2 s",
+                                                     "Link lost: try 4 of 4 in 2 s"}));
     EXPECT_EQ(server.Accepted(), 5);
     EXPECT_FALSE(controller.ReconnectWaiting());
 }
@@ -363,7 +363,7 @@ TEST_F(ControllerTest, ThePauseKeepsTheEngineAndDisconnectEndsItAtOnce) {
     EXPECT_EQ(view.Caption, "Disconnect");
     EXPECT_EQ(view.Tcp, " no link");
     EXPECT_FALSE(view.SetupEnabled);
-    EXPECT_EQ(Panel(kPanelEvent), "Link lost: connection try 1 of 3 in 0.5 s");
+    EXPECT_EQ(Panel(kPanelEvent), "Link lost: try 1 of 3 in 0.5 s");
     const int requests = controller.Requests();
 
     controller.btConnectionClick();

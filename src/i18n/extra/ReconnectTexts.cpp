@@ -5,8 +5,8 @@ namespace zq::i18n {
 namespace {
 
 constexpr TLocExtraText kTexts[] = {
-    {"PAUSE", "Связь потеряна: попытка подключения %2 из %3 через %1 с",
-     "Link lost: connection try %2 of %3 in %1 s"},
+    {"PAUSE", "Нет связи: попытка %2 из %3 через %1 с",
+     "Link lost: try %2 of %3 in %1 s"},
     {"AGAIN", "Подключение закончилось: новое подключение через %1 с (--forever; Ctrl+C - остановка)",
      "The connection ended: connecting again in %1 s (--forever; Ctrl+C stops)"},
 };
