@@ -2,6 +2,7 @@
 
 #include "extra/ReconnectTexts.h"
 #include "extra/ScreenLogTexts.h"
+#include "extra/ValueStateTexts.h"
 
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@ namespace {
 
 // Extra text groups; a feature adds its group's line here.
 constexpr const TLocExtraGroupData* kExtraTextGroups[] = {
+    &kValueStateTexts,
     &kLocGroupReconnect,
     &kLocGroupScreenLog,
     nullptr,

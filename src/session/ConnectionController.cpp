@@ -168,6 +168,9 @@ bool TConnectionController::AddWindows(TMBUConnection& engine) {
 
 bool TConnectionController::StartConnection() {
     FServices.View.SetSetupEnabled(false);
+    // A reconnect: the entries go on to the next engine.
+    if (FEngine)
+        FKept.Take(*FEngine);
     FEngine.Release();
     ReportLine(LinkLine("LGSREPCON", "LGFREPCON"), true, "", 0, 0, rkOk, kCountNone, Now());
 
@@ -186,6 +189,8 @@ bool TConnectionController::StartConnection() {
 
     HookEvents(engine);
     bool result = AddWindows(engine);
+    if (result && FKept.GiveTo(engine) > 0)
+        FServices.View.UpdateWriteSetState();
     if (result)
         result = engine.SetTiming(FSettings.MBTUpdatePer, FSettings.MBTOut);
     if (result) {
@@ -200,6 +205,11 @@ bool TConnectionController::StopConnection(bool final) {
         return PauseBeforeReconnect();
     FReconnect.Cancel();
     const bool existed = static_cast<bool>(FEngine);
+    // The user's stop drops the entries; a link lost for good keeps them for the next connect.
+    if (final)
+        FKept.Clear();
+    else if (FEngine)
+        FKept.Take(*FEngine);
     FEngine.Release();
     FServices.View.SetSetupEnabled(true);
     FTag = 0;
@@ -247,6 +257,10 @@ void TConnectionController::Reconnect() {
     // engine that never polls: the next try goes on, or the stop.
     if (!result && FEngine && FEngine->Paused() && !FReconnect.Waiting())
         StopConnection(false);
+}
+
+std::uint32_t TConnectionController::PendingEntries() const {
+    return FEngine ? FEngine->MarkedCount() : FKept.Count();
 }
 
 bool TConnectionController::Linked() const {
@@ -320,8 +334,9 @@ void TConnectionController::MBUConnectionWritten(TMBUConnection& sender, std::ui
         StopConnection(false);
 }
 
-void TConnectionController::ReportLinkError(std::string_view cneKey, TDateTime time) {
-    ReportError(Main("STERCON") + " " + Quoted(Main(cneKey)), rkLink, "", 0, 0, time);
+void TConnectionController::ReportLinkError(std::string_view cneKey, TDateTime time, int count) {
+    ReportLine(Main("STER") + " " + Main("STERCON") + " " + Quoted(Main(cneKey)), FSettings.LogErr, "", 0, 0,
+               rkLink, count, time);
 }
 
 void TConnectionController::MBUConnectionError(TMBUConnection& sender) {
@@ -337,7 +352,13 @@ void TConnectionController::MBUConnectionError(TMBUConnection& sender) {
         valuesText = std::to_string(op.CountOrValue);
     }
 
-    AccountExchange(0, op.EndTime - op.StartTime);
+    // A reply with another transaction id never ends its request (a late one of a request already
+    // given up, typically): the line is logged, but only the request's own end is counted, so
+    // that Requests = Executed + Errors once it has ended.
+    const bool stale = op.TIDMismatch && !op.TransportError && !op.OtherError && !op.NotConnected &&
+                       !op.TimedOut && !op.FuncMismatch;
+    if (!stale)
+        AccountExchange(0, op.EndTime - op.StartTime);
 
     if (op.TimedOut || op.FuncMismatch ||
         (op.TIDMismatch && !op.NotConnected && !op.TransportError && !op.OtherError))
@@ -355,7 +376,7 @@ void TConnectionController::MBUConnectionError(TMBUConnection& sender) {
     } else if (op.FuncMismatch) {
         ReportLinkError("CNE4", op.EndTime);
     } else if (op.TIDMismatch) {
-        ReportLinkError("CNE5", op.EndTime);
+        ReportLinkError("CNE5", op.EndTime, kCountNone);
     } else {
         const std::string message =
             "ModBus №" + std::to_string(op.ModbusError) + " " + Quoted(ModbusErrorText(op.ModbusError));
@@ -365,8 +386,27 @@ void TConnectionController::MBUConnectionError(TMBUConnection& sender) {
             ReportException(message, rkException, valuesText, first, last, op.EndTime);
     }
 
+    // The grid stops showing what did not happen: old values grey, a refused entry gone.
+    if (op.FunctionCode == kReadFunction && op.CountOrValue > 0)
+        FServices.View.ReadFailed(first, last);
+    else if (op.FunctionCode == kWriteFunction || op.FunctionCode == kWriteMultipleFunction) {
+        // A write the link took away was not refused: its entry goes on with the set.
+        if (op.NotConnected && !op.OtherError)
+            RestoreEntry(sender, op.Register, op.CountOrValue);
+        FServices.View.WriteFailed(op.Register);
+    }
+
     if (op.NotConnected && !op.OtherError)
         StopConnection(false);
+}
+
+void TConnectionController::RestoreEntry(TMBUConnection& target, std::uint16_t reg, std::uint16_t value) {
+    for (int w = 0; w < target.WindowCount(); ++w) {
+        engine::TMBUTransferWindow& window = *target.Windows(w);
+        if (window.Contains(reg) && (window.State(reg) & engine::stMarkedForWriting) == 0 &&
+            window.SetWriteValue(reg, value))
+            window.SetState(reg, static_cast<std::uint16_t>(window.State(reg) | engine::stMarkedForWriting));
+    }
 }
 
 void TConnectionController::MBUConnectionWindowsChange(TMBUConnection& sender) {

@@ -246,6 +246,8 @@ bool TfmSettings::ReadForm() {
 void TfmSettings::btOKClick() {
     if (!ReadForm())
         return;
+    if (ConfirmApply && !ConfirmApply(FApp, FDlg))
+        return;
     CopySettings(FApp, FDlg);
     if (FFirstInstance) {
         try {
