@@ -47,6 +47,12 @@ constexpr std::array<TLogFlag, 11> kLogFlags = {{
     {"CLEARONCONNECTION", &TVelquaSettings::LogClearOnCon},
 }};
 
+// Lines of the on-screen log: the key is written only when it says something, so a file that
+// never had it stays as it was.
+constexpr std::string_view kScreenLinesKey = "SCREENLINES";
+constexpr std::int64_t kScreenLinesMin = 100;
+constexpr std::int64_t kScreenLinesMax = 100000000;
+
 std::string ColWidthKey(std::size_t N) {
     return "COLWIDTH" + std::to_string(N);
 }
@@ -157,6 +163,8 @@ void ReadSettings(TVelquaSettings& S, const TIniFile& Ini) {
 
     for (const auto& flag : kLogFlags)
         S.*flag.Field = ReadFlag(Ini, kMBLog, flag.Key, d.*flag.Field);
+    S.LogScreenLines = static_cast<std::int32_t>(
+        ReadRange(Ini, kMBLog, kScreenLinesKey, kScreenLinesMin, kScreenLinesMax, d.LogScreenLines));
 
     S.MBTUpdatePer = ReadMs(Ini, kExchange, "UPDATEPERIOD", d.MBTUpdatePer);
     S.MBTOut = ReadMs(Ini, kExchange, "TIMEOUT", d.MBTOut);
@@ -243,6 +251,8 @@ void SaveSettings(const TVelquaSettings& S, const std::string& FileName) {
     ini.WriteInteger(kExchange, "TIMEOUT", S.MBTOut);
     for (const auto& flag : kLogFlags)
         ini.WriteInteger(kMBLog, flag.Key, S.*flag.Field ? 1 : 0);
+    if (S.LogScreenLines != DefaultSettings.LogScreenLines || ini.KeyExists(kMBLog, kScreenLinesKey))
+        ini.WriteInteger(kMBLog, kScreenLinesKey, S.LogScreenLines);
     ini.WriteString(kFiles, "MBUNITSDIR", S.MBUnitsDir);
     ini.WriteString(kFiles, "LOGSDIR", S.LogsDir);
     ini.WriteInteger(kView, "LANGUAGE", S.Language);

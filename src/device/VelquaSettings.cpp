@@ -34,6 +34,7 @@ void CopySettings(TVelquaSettings& Dest, const TVelquaSettings& Source) {
     Dest.LogShort = Source.LogShort;
     Dest.LogAuto = Source.LogAuto;
     Dest.LogClearOnCon = Source.LogClearOnCon;
+    Dest.LogScreenLines = Source.LogScreenLines;
     Dest.MBTUpdatePer = Source.MBTUpdatePer;
     Dest.MBTOut = Source.MBTOut;
     Dest.Language = Source.Language;

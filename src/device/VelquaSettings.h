@@ -63,6 +63,8 @@ struct TVelquaSettings {
     bool LogShort = false;
     bool LogAuto = false;
     bool LogClearOnCon = true;
+    // Lines the on-screen log keeps (the newest); the log file keeps every line.
+    std::int32_t LogScreenLines = 1000000;
     std::int32_t MBTUpdatePer = 100;
     std::int32_t MBTOut = 3000;
     std::string MBUTitle = "Modbus Unit";

@@ -5,6 +5,8 @@
 #include "extra/DialogHintTexts.h"
 #include "extra/FilePlaceTexts.h"
 #include "extra/DeviceBackupTexts.h"
+#include "extra/ReconnectTexts.h"
+#include "extra/ScreenLogTexts.h"
 #include "extra/ValueStateTexts.h"
 
 #include <string>
@@ -22,6 +24,8 @@ constexpr const TLocExtraGroupData* kExtraTextGroups[] = {
     &kRtuTexts,
     &kFilePlaceTexts,
     &kDialogHintTexts,
+    &kLocGroupReconnect,
+    &kLocGroupScreenLog,
     nullptr,
 };
 

@@ -5,6 +5,7 @@
 #include "i18n/LocApplication.h"
 #include "i18n/extra/RtuTexts.h"
 #include "session/ExchangeLog.h"
+#include "session/TextFill.h"
 
 #include <exception>
 #include <numeric>
@@ -64,7 +65,8 @@ std::pair<std::uint16_t, std::uint16_t> ReadRange(std::uint16_t first, std::uint
 
 TConnectionController::TConnectionController(TControllerServices services, const TVelquaSettings& settings,
                                              std::string appDir, bool firstInstance)
-    : FServices(services), FSettings(settings), FAppDir(std::move(appDir)), FFirstInstance(firstInstance) {}
+    : FServices(services), FSettings(settings), FAppDir(std::move(appDir)), FFirstInstance(firstInstance),
+      FReconnect(services.Timers) {}
 
 TConnectionController::~TConnectionController() {
     // An engine still inside its cycle outlives us for a moment: it must not
@@ -111,7 +113,12 @@ void TConnectionController::btConnectionClick() {
 }
 
 bool TConnectionController::btLogSaveAsClick(const std::string& fileName) {
-    if (WriteLogFile(fileName, FLogLines))
+    // A file that starts where the screen starts says what it lacks.
+    std::string note;
+    if (FLogLines.Dropped() > 0)
+        note = FillIn(LocText("SCREENLOG", "DROPPED"),
+                      {std::to_string(FLogLines.Dropped()), std::to_string(FLogLines.Limit())});
+    if (WriteLogFile(fileName, FLogLines, note))
         return true;
     FServices.Prompt.ShowWarning(LocText("SETMBU", "CPERROR"), Main("ERLGSAVE") + "\n" + fileName);
     return false;
@@ -225,16 +232,9 @@ bool TConnectionController::StartConnection() {
 }
 
 bool TConnectionController::StopConnection(bool final) {
-    if (FEngine && !final && FTriesLeft > 0) {
-        --FTriesLeft;
-        const bool result = StartConnection();
-        // A reconnect that failed without an event moving on (a connect judged
-        // over its time-out, a failure outside the TCP layer) would leave an
-        // engine that never polls: the next try goes on, or the stop.
-        if (!result && FEngine && FEngine->Paused())
-            return StopConnection(false);
-        return result;
-    }
+    if (FEngine && !final && FTriesLeft > 0)
+        return PauseBeforeReconnect();
+    FReconnect.Cancel();
     const bool existed = static_cast<bool>(FEngine);
     // The user's stop drops the entries; a link lost for good keeps them for the next connect.
     if (final)
@@ -262,6 +262,34 @@ bool TConnectionController::StopConnection(bool final) {
     UpdateSpeedValue();
     UpdateConnectionState();
     return false;
+}
+
+bool TConnectionController::PauseBeforeReconnect() {
+    // The old engine stays (paused, its link down) until the try: the grid keeps its values and
+    // a Disconnect meanwhile ends the connection with its line and footer.
+    FEngine->SetPaused(true);
+    const int tries = FSettings.MBBTries;
+    const int spent = std::max(tries - FTriesLeft, 0);
+    FReconnect.Start(zq::ReconnectPause(spent, ReconnectPauseCap(FSettings)), [this] { Reconnect(); });
+    UpdateConnectionState();
+    const std::string text =
+        FillIn(LocText("RECONNECT", "PAUSE"), {PauseSeconds(FReconnect.Pause(), FServices.Locale),
+                                               std::to_string(spent + 1), std::to_string(tries)});
+    FServices.View.SetPanelText(kPanelEvent, text);
+    FServices.View.ReconnectPauseShown(text);
+    return true;
+}
+
+void TConnectionController::Reconnect() {
+    if (!FEngine || FTriesLeft == 0)
+        return;
+    --FTriesLeft;
+    const bool result = StartConnection();
+    // A reconnect that failed without an event moving on (a connect judged
+    // over its time-out, a failure outside the TCP layer) would leave an
+    // engine that never polls: the next try goes on, or the stop.
+    if (!result && FEngine && FEngine->Paused() && !FReconnect.Waiting())
+        StopConnection(false);
 }
 
 std::uint32_t TConnectionController::PendingEntries() const {
@@ -492,7 +520,11 @@ std::string TConnectionController::LogFileName() const {
 void TConnectionController::AddLogLine(const std::string& fileName, std::string_view line) {
     if (!fileName.empty() && !AppendLogFile(fileName, line))
         FServices.Prompt.ShowWarning(LocText("SETMBU", "CPERROR"), Main("ERLGSAVE") + "\n" + fileName);
-    FLogLines.Append(line);
+    if (FServices.KeepLogLines) {
+        // Read at every line: a changed setting applies at once.
+        FLogLines.SetLimit(static_cast<std::size_t>(std::max(FSettings.LogScreenLines, 1)));
+        FLogLines.Append(line);
+    }
     FServices.View.LogLineAdded(line);
     FServices.View.SetLogButtonsEnabled(true);
 }

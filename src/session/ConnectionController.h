@@ -18,6 +18,7 @@
 #include "session/LogLines.h"
 #include "session/MainView.h"
 #include "session/trend/Readings.h"
+#include "session/ReconnectPause.h"
 #include "session/writeset/KeptWriteSet.h"
 
 #include <array>
@@ -56,6 +57,8 @@ struct TControllerServices {
     const IClock& Clock = SystemClock();       // engine times, and "now" of the log lines
     const IClock& ClientClock = SystemClock(); // the client's reply deadline
     const ILocaleFormat& Locale = PlainLocaleFormat();
+    // Whether the on-screen lines are kept (LogLines); a front end that only prints them keeps none.
+    bool KeepLogLines = true;
 };
 
 class TConnectionController {
@@ -99,9 +102,13 @@ public:
     // ---- Connection -------------------------------------------------------
     // Creates, connects and starts a new engine (also every reconnect).
     bool StartConnection();
-    // Reconnects while tries remain unless final; otherwise stops. The
-    // reconnect's result, or false.
+    // Unless final, while tries remain: pauses the engine and reconnects after
+    // a pause that grows with the tries spent (true). Otherwise stops, also a
+    // pending pause (false).
     bool StopConnection(bool final);
+    // The pause before the next reconnect try is running.
+    [[nodiscard]] bool ReconnectWaiting() const { return FReconnect.Waiting(); }
+    [[nodiscard]] std::chrono::milliseconds ReconnectPause() const { return FReconnect.Pause(); }
     // Button caption, both state edits, write-set state.
     void UpdateConnectionState();
 
@@ -202,6 +209,8 @@ private:
     // Error (link) "reason".
     void ReportLinkError(std::string_view reason, TDateTime time, int count = kCountResult);
     void HookEvents(engine::TMBUConnection& engine);
+    bool PauseBeforeReconnect();
+    void Reconnect();
     // Marks reg for writing value again (a write the link took away).
     static void RestoreEntry(engine::TMBUConnection& target, std::uint16_t reg, std::uint16_t value);
     bool AddWindows(engine::TMBUConnection& engine);
@@ -216,6 +225,7 @@ private:
     TKeptWriteSet FKept;
     int FTag = 0;
     std::uint8_t FTriesLeft = 0;
+    TReconnectWait FReconnect;
 
     int FRequests = 0;
     int FResults = 0;

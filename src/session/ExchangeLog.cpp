@@ -155,7 +155,7 @@ bool AppendLogFile(const std::string& fileName, std::string_view line) {
     return written && closed;
 }
 
-bool WriteLogFile(const std::string& fileName, const TLogLines& lines) {
+bool WriteLogFile(const std::string& fileName, const TLogLines& lines, std::string_view note) {
     const int fd = ::open(fileName.c_str(), O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
@@ -163,6 +163,10 @@ bool WriteLogFile(const std::string& fileName, const TLogLines& lines) {
     constexpr std::size_t kChunk = 64 * 1024;
     std::string chunk;
     chunk.reserve(kChunk + 256);
+    if (!note.empty()) {
+        chunk += note;
+        chunk += "\r\n";
+    }
     bool written = true;
     for (std::size_t i = 0; written && i < lines.Count(); ++i) {
         chunk += lines.Line(i);

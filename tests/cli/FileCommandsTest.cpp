@@ -115,7 +115,7 @@ TEST_F(FileCommandsTest, SettingsAsLinesInFieldOrder) {
                        "502\n"
                        "MBBTries=3\nMBBProtocol=TCP\nLogErr=true\nLogReq=false\nLogRep=true\nLogSpeed=true\n"
                        "LogUID=false\nLogUNM=false\nLogReg=true\nLogVal=false\nLogShort=false\n"
-                       "LogAuto=false\nLogClearOnCon=true\nMBTUpdatePer=100\nMBTOut=3000\n"
+                       "LogAuto=false\nLogClearOnCon=true\nLogScreenLines=1000000\nMBTUpdatePer=100\nMBTOut=3000\n"
                        "MBUTitle=Насос\nMBUID=5\nMBURHOffset=1\nMBURHReadSizeMax=125\n"
                        "MBURHWriteFN=false\n"
                        "MBURHGroups[0].Lo=0\nMBURHGroups[0].Hi=9\nMBURHGroups[0].UpdatePer="
@@ -167,6 +167,7 @@ TEST_F(FileCommandsTest, SettingsAsJsonCreatesNothing) {
     EXPECT_EQ(j["MBURHGroups"], nlohmann::json::array());
     EXPECT_EQ(j["Language"], 45);
     EXPECT_EQ(j["File"], file);
+    EXPECT_EQ(j["LogScreenLines"], 1000000);
     EXPECT_EQ(j.size(), 34u); // the file and every field of the record
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }

@@ -283,7 +283,53 @@ TEST_F(PollProgramTest, LinkLostForGoodAfterTheTriesEndsWithStatus3) {
     for (const auto& line : Lines(poll.RestOfStdout()))
         lines.push_back(line);
     EXPECT_EQ(Count(lines, ": Connection to 127.0.0.1:"), 4) << "the first connect and three tries";
+    // Each try waits its pause first (the demo's shortest update period, 1 s, caps it).
+    EXPECT_EQ(Count(lines, ": Link lost: try 1 of 3 in 0.5 s"), 1);
+    EXPECT_EQ(Count(lines, ": Link lost: try 3 of 3 in 1 s"), 1);
     ExpectStoppedForGood(lines, port);
+    // Under the sanitizers a leak would be reported here, and change the exit status.
+    EXPECT_EQ(poll.Stderr(), "");
+}
+
+TEST_F(PollProgramTest, TheClosingSpeedIsTheSpeedBeforeTheStop) {
+    const int port = StartSim({"--quiet"});
+    ASSERT_NE(port, 0);
+    const std::string settings =
+        WriteStation(dir, port, "[MBUNIT]\nID=1\nRHGROUPL0=0\nRHGROUPH0=7\nRHGROUPU0=100\nRHGROUPE0=1\n");
+    TPollProcess poll({"--settings", settings, "--seconds", "3", "--lang", "en"});
+    EXPECT_EQ(poll.Wait(std::chrono::seconds(10)), 0) << poll.Stderr();
+    const auto lines = Lines(poll.RestOfStdout());
+    ExpectStoppedForGood(lines, port);
+    ExpectPanels(lines);
+    // Eight registers every 100 ms: about 80 a second, never the 0 the stop leaves behind.
+    EXPECT_THAT(lines[lines.size() - 4], ::testing::MatchesRegex(R"(Speed: [1-9][0-9]*\.[0-9][0-9] reg/sec)"));
+}
+
+TEST_F(PollProgramTest, ForeverStartsOverUntilTheDeviceAnswersAndGoesOnUntilTime) {
+    auto refused = std::make_unique<test::TRefusedPort>();
+    const int port = refused->Port();
+    const std::string settings = WriteStation(dir, port);
+    TPollProcess poll({"--settings", settings, "--device", ZQ_DEMO_FILE, "--seconds", "10", "--forever",
+                       "--lang", "en"});
+    std::vector<std::string> lines;
+    // Three starts refused over 3.5 s (no device yet), then the device comes.
+    for (const char* pause : {"0.5 s", "1 s", "2 s"})
+        ASSERT_TRUE(poll.WaitForLine(std::string(": The connection ended: connecting again in ") + pause, lines))
+            << poll.Stderr();
+    refused.reset();
+    sim = std::make_unique<SimProcess>(std::vector<std::string>{
+        "--listen", "127.0.0.1:" + std::to_string(port), "--device", ZQ_DEMO_FILE, "--quiet"});
+    ASSERT_EQ(sim->ListeningPort(), port);
+    EXPECT_EQ(poll.Wait(std::chrono::seconds(20)), 0) << poll.Stderr();
+    for (const auto& line : Lines(poll.RestOfStdout()))
+        lines.push_back(line);
+    EXPECT_GE(Count(lines, "Received register values data"), 3);
+    EXPECT_GE(Count(lines, ": Connection to 127.0.0.1:"), 3);
+    EXPECT_EQ(Count(lines, ": Disconnection from"), Count(lines, ": Connection to 127.0.0.1:"))
+        << "every start that did not read ended for good, and so did the last at time";
+    ExpectStoppedForGood(lines, port);
+    ExpectPanels(lines);
+    EXPECT_EQ(poll.Stderr(), "");
 }
 
 TEST_F(PollProgramTest, OnlyTheFirstPollOfAStationWritesItsLog) {

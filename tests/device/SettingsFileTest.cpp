@@ -210,7 +210,7 @@ TEST_F(SettingsFileTest, SaveAndLoadRoundTrip) {
     s.MWLeft = 10, s.MWTop = 20, s.MWWidth = 800, s.MWHeight = 600, s.MWState = 3;
     s.MWColWidth = {1, 2, 3, 4, 5};
     s.MBBIP = "10.1.1.1", s.MBBPort = 1502, s.MBBTries = 0, s.MBBProtocol = TModbusProtocol::Rtu;
-    s.LogErr = false, s.LogReq = true, s.LogAuto = true, s.LogShort = true;
+    s.LogErr = false, s.LogReq = true, s.LogAuto = true, s.LogShort = true, s.LogScreenLines = 2500;
     s.MBTUpdatePer = 7200000, s.MBTOut = 25;
     s.MBUnitsDir = "D", s.LogsDir = "L", s.Language = 570;
     s.MBUTitle = "Pump", s.MBUID = 9;
@@ -273,6 +273,43 @@ TEST_F(SettingsFileTest, EachSaveTouchesOnlyItsOwnKeys) {
     EXPECT_EQ(ini.ReadString("MWINDOW", "WIDTH", ""), "1000");
     EXPECT_EQ(ini.ReadString("MWINDOW", "COLWIDTH5", ""), "80");
     EXPECT_EQ(ini.ReadString("MBTCP", "PORT", ""), "2000");
+}
+
+TEST_F(SettingsFileTest, ScreenLinesKeyIsReadByItsRangeAndWrittenOnlyWhenItSaysSomething) {
+    struct TCase {
+        std::string Value;
+        std::int32_t Lines;
+    };
+    for (const TCase& c : {TCase{"", 1000000}, TCase{"5000", 5000}, TCase{"100", 100}, TCase{"99", 1000000},
+                           TCase{"100000000", 100000000}, TCase{"100000001", 1000000}, TCase{"05000", 1000000},
+                           TCase{"many", 1000000}}) {
+        const std::string text = c.Value.empty() ? "[MBLOG]\nAUTO=1\n" : "[MBLOG]\nSCREENLINES=" + c.Value + "\n";
+        EXPECT_EQ(ReadWith(text).LogScreenLines, c.Lines) << c.Value;
+    }
+
+    // A malformed value is written back corrected.
+    TVelquaSettings s;
+    SaveSettings(s, file);
+    EXPECT_EQ(TIniFile(file).ReadString("MBLOG", "SCREENLINES", ""), "1000000");
+
+    // A file without the key keeps its bytes through a save of the default.
+    WriteBytes(file, "[MBLOG]\nAUTO=1\n");
+    SaveSettings(s, file);
+    const std::string saved = ReadBytes(file);
+    EXPECT_EQ(saved.find("SCREENLINES"), std::string::npos);
+    SaveSettings(s, file);
+    EXPECT_EQ(ReadBytes(file), saved);
+
+    s.LogScreenLines = 20000;
+    SaveSettings(s, file);
+    EXPECT_EQ(TIniFile(file).ReadString("MBLOG", "SCREENLINES", ""), "20000");
+    TVelquaSettings back;
+    ReadSettingsFile(back, file);
+    EXPECT_EQ(back.LogScreenLines, 20000);
+    // Back to the default: a key the file holds says so.
+    s.LogScreenLines = DefaultSettings.LogScreenLines;
+    SaveSettings(s, file);
+    EXPECT_EQ(TIniFile(file).ReadString("MBLOG", "SCREENLINES", ""), "1000000");
 }
 
 TEST_F(SettingsFileTest, FailedSaveRaisesWithTheFileName) {

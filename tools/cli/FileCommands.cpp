@@ -81,6 +81,7 @@ json SettingsJson(const TVelquaSettings& S) {
     j["LogShort"] = S.LogShort;
     j["LogAuto"] = S.LogAuto;
     j["LogClearOnCon"] = S.LogClearOnCon;
+    j["LogScreenLines"] = S.LogScreenLines;
     j["MBTUpdatePer"] = S.MBTUpdatePer;
     j["MBTOut"] = S.MBTOut;
     for (const char* key : {"MBUTitle", "MBUID", "MBURHOffset", "MBURHReadSizeMax", "MBURHWriteFN",

@@ -4,11 +4,25 @@
 #include "ControllerSession.h"
 
 #include "session/trend/Readings.h"
+#include "i18n/LocApplication.h"
+#include "session/ReconnectPause.h"
+#include "session/TextFill.h"
 
 #include <chrono>
 #include <memory>
 
 namespace zq::cli {
+
+namespace {
+
+int Executed(const TConnectionController& Controller) {
+    int failed = 0;
+    for (int kind = 1; kind <= 4; ++kind)
+        failed += Controller.ResultCounts(kind);
+    return Controller.Results() - failed;
+}
+
+} // namespace
 
 int RunPollCommand(const TPollCommand& Command, std::ostream& Out, std::ostream& Err) {
     // Outlives the session, whose engine reports to it up to its last line.
@@ -16,6 +30,7 @@ int RunPollCommand(const TPollCommand& Command, std::ostream& Out, std::ostream&
     TControllerSession session(Out, Err);
     if (!session.Open({Command.Settings, Command.Device, Command.Lang}))
         return 1;
+    using TEnd = TControllerSession::TEnd;
     if (!Command.Csv.empty()) {
         std::string error;
         if (!readings.StartRecording(Command.Csv, error)) {
@@ -27,15 +42,33 @@ int RunPollCommand(const TPollCommand& Command, std::ostream& Out, std::ostream&
     const auto deadline = Command.Seconds > 0
                               ? TControllerSession::TClock::now() + std::chrono::seconds(Command.Seconds)
                               : TControllerSession::TClock::time_point::max();
+    TConnectionController& controller = session.Controller();
     session.Connect();
-    const TControllerSession::TEnd end = session.Run({}, deadline);
+    // Starts over when the connection ends for good: the pause grows with every start in a row
+    // that read nothing, and begins at its shortest again after one that did.
+    int fruitless = 0;
+    int executed = Executed(controller);
+    TEnd end = session.Run({}, deadline);
+    while (end == TEnd::Closed && Command.Forever) {
+        if (Executed(controller) != executed)
+            fruitless = 0;
+        const std::chrono::milliseconds pause = ReconnectPause(fruitless++);
+        session.Say(
+            FillIn(i18n::LocText("RECONNECT", "AGAIN"), {PauseSeconds(pause, session.Locale())}));
+        end = session.Wait(pause, deadline);
+        if (end != TEnd::Done)
+            break;
+        session.Connect();
+        executed = Executed(controller);
+        end = session.Run({}, deadline);
+    }
     // Time up or a signal: the user's disconnect.
-    if (end != TControllerSession::TEnd::Closed)
+    if (end != TEnd::Closed)
         session.Stop();
     session.PrintPanels();
     if (!readings.RecordingError.empty())
         Err << "Recording stopped: " << readings.RecordingError << "\n";
-    return end == TControllerSession::TEnd::Closed ? 3 : 0;
+    return end == TEnd::Closed ? 3 : 0;
 }
 
 void RegisterPollCommand(CLI::App& App, TCliContext& Context) {
@@ -54,6 +87,9 @@ void RegisterPollCommand(CLI::App& App, TCliContext& Context) {
     poll->add_option("--csv", command->Csv,
                      "Append every value read to this CSV file (time, group, register, name, raw, value)")
         ->type_name("FILE");
+    poll->add_flag("--forever", command->Forever,
+                   "When the connection ends for good, connect again after a pause (growing to a few "
+                   "seconds) until stopped");
     poll->add_option("--lang", command->Lang, "Language of the log (default: the settings' language)")
         ->check(CLI::IsMember({"en", "ru"}));
     poll->callback(

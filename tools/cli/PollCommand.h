@@ -2,7 +2,8 @@
 // The poll subcommand: the program's connection without its window, for a
 // logger left running on a machine without a screen.
 //
-//   zq485cl-cli poll [--settings FILE] [--device FILE.dmu] [--seconds N] [--csv FILE] [--lang en|ru]
+//   zq485cl-cli poll [--settings FILE] [--device FILE.dmu] [--seconds N] [--forever] [--csv FILE]
+//                    [--lang en|ru]
 //
 // Connects as the window's Connect button does, with the same controller, and
 // prints every line the window's log would show as it happens. The log file
@@ -12,6 +13,9 @@
 // when the connection ends for good; then prints status panels 0 to 3. With
 // --csv every value read is appended to the file as the window's "Record to
 // CSV" does.
+// With --forever, a connection that ends for good (or never came up) is started
+// again, after a pause that grows to a few seconds, until time or a signal
+// stops the logger; it says so each time.
 // Exit status: 0 stopped by time or signal, 3 the connection ended by itself,
 // 1 bad arguments, settings or device file.
 
@@ -31,6 +35,7 @@ struct TPollCommand {
     std::int64_t Seconds = 0; // 0: no limit
     std::string Lang;         // empty: the settings' LANGUAGE
     std::string Csv;          // empty: no recording
+    bool Forever = false;     // start over when the connection ends for good
 };
 
 int RunPollCommand(const TPollCommand& Command, std::ostream& Out, std::ostream& Err);
