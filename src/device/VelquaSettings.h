@@ -5,6 +5,8 @@
 // Register numbers: Lo, Hi and Addr are stored wire addresses; the number a
 // user sees is the stored address plus MBURHOffset.
 
+#include "ModbusProtocol.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -48,6 +50,8 @@ struct TVelquaSettings {
     std::string MBBIP = "192.168.1.100";
     std::uint16_t MBBPort = 502;
     std::uint8_t MBBTries = 3;
+    // Modbus TCP, or RTU over TCP through a transparent converter.
+    TModbusProtocol MBBProtocol = TModbusProtocol::Tcp;
     bool LogErr = true;
     bool LogReq = false;
     bool LogRep = true;
@@ -59,6 +63,8 @@ struct TVelquaSettings {
     bool LogShort = false;
     bool LogAuto = false;
     bool LogClearOnCon = true;
+    // Lines the on-screen log keeps (the newest); the log file keeps every line.
+    std::int32_t LogScreenLines = 1000000;
     std::int32_t MBTUpdatePer = 100;
     std::int32_t MBTOut = 3000;
     std::string MBUTitle = "Modbus Unit";

@@ -186,53 +186,46 @@ TTcpClient::TConnectWait TModBusClient::AwaitConnect(int socket, int timeoutMs) 
     }
 }
 
-TModBusClient::TOutcome TModBusClient::TimedOut(const std::shared_ptr<bool>& alive) {
+TModBusClient::TOutcome TModBusClient::TimedOut(const std::shared_ptr<bool>& alive, bool crcSeen) {
     if (ITrafficObserver* traffic = TrafficObserver(); traffic && !Destroying_)
         traffic->TrafficEvent(TTrafficEvent::TimedOut, std::to_string(TransactionId_));
-    if (OnTimeOutError)
-        OnTimeOutError(*this);
+    const TModBusNotifyEvent& event = crcSeen ? OnCrcError : OnTimeOutError;
+    if (event)
+        event(*this);
     return *alive ? TOutcome::Failure : TOutcome::Gone;
 }
 
-std::optional<TModBusClient::TOutcome> TModBusClient::JudgeBuffered(std::uint16_t tid, std::uint8_t function,
+std::optional<TModBusClient::TOutcome> TModBusClient::JudgeBuffered(const TPending& pending,
                                                                     std::span<std::uint16_t> values,
-                                                                    TModBusResponseBuffer& reply,
+                                                                    TModBusResponseBuffer& reply, bool& crcSeen,
                                                                     const std::shared_ptr<bool>& alive) {
     TInputBuffer& input = InputBuffer();
+    const std::uint16_t tid = pending.TransactionId;
+    const std::uint8_t function = pending.Function;
     for (;;) {
-        // Bytes that cannot start a reply are passed over together, so that an observer hears of
-        // the whole run at once.
-        std::size_t skipped = 0;
-        TReplyCutResult cut = CutReply(input.Data());
-        while (cut.Kind == TFrameCut::Garbage) {
-            skipped += cut.Size;
-            cut = CutReply(input.Data().subspan(skipped));
-        }
-        if (skipped > 0) {
-            Note(TTrafficVerdictKind::Resync, tid, input.Data().first(skipped));
-            input.Consume(skipped);
-        }
-        if (cut.Kind == TFrameCut::NeedMore)
+        const TReceiveStep step = pending.Framing.Examine(input.Data(), pending.Request, values);
+        if (step.NeedMore)
             return std::nullopt;
-        const auto frame = input.Data().first(cut.Size);
+        const auto frame = input.Data().first(step.FrameSize);
         std::fill(std::copy(frame.begin(), frame.end(), reply.begin()), reply.end(), 0);
-        const std::span<const std::uint8_t> judged{reply.data(), cut.Size};
-        const TReplyJudgement judgement = JudgeReply(judged, tid, function, values);
-        std::size_t dropped = 0;
-        if (judgement.Verdict == TReplyVerdict::TransactionMismatch ||
-            judgement.Verdict == TReplyVerdict::Dropped) {
-            input.Consume(cut.Extent);
-        } else {
-            // The request's reply is judged: nothing buffered can answer a request not yet sent.
-            dropped = input.Size() - cut.Size;
-        }
+        const std::span<const std::uint8_t> judged{reply.data(), step.FrameSize};
+        const TReplyJudgement& judgement = step.Judgement;
+        const bool judgedForRequest = judgement.Verdict == TReplyVerdict::Success ||
+                                      judgement.Verdict == TReplyVerdict::ResponseError ||
+                                      judgement.Verdict == TReplyVerdict::ResponseMismatch;
+        // The request's reply is judged: nothing buffered can answer a request not yet sent.
+        const std::size_t dropped = judgedForRequest ? input.Size() - step.FrameSize : 0;
         if (TrafficObserver())
             NoteJudgement(judgement, tid, judged, input.Data().subspan(input.Size() - dropped));
-        if (judgement.Verdict != TReplyVerdict::TransactionMismatch &&
-            judgement.Verdict != TReplyVerdict::Dropped)
+        if (judgedForRequest)
             input.Clear();
+        else
+            input.Consume(step.Consume);
         switch (judgement.Verdict) {
         case TReplyVerdict::Dropped:
+            break;
+        case TReplyVerdict::CrcError:
+            crcSeen = true;
             break;
         case TReplyVerdict::TransactionMismatch:
             if (OnTransactionMismatch) {
@@ -286,6 +279,10 @@ void TModBusClient::NoteJudgement(const TReplyJudgement& judgement, std::uint16_
         verdict.Kind = TTrafficVerdictKind::Resync;
         verdict.RoundTripUs = 0;
         break;
+    case TReplyVerdict::CrcError:
+        verdict.Kind = TTrafficVerdictKind::CrcError;
+        verdict.RoundTripUs = 0;
+        break;
     case TReplyVerdict::TransactionMismatch:
         verdict.Kind = TTrafficVerdictKind::StaleTransaction;
         verdict.ResponseTid = judgement.ResponseTid;
@@ -311,20 +308,34 @@ void TModBusClient::NoteJudgement(const TReplyJudgement& judgement, std::uint16_
         traffic.TrafficVerdict(PendingVerdict(TTrafficVerdictKind::DroppedAfterReply, tid, dropped));
 }
 
+void TModBusClient::DropStaleInput() {
+    // Bytes the system holds are read too, so that none of them is taken for the reply.
+    while (WaitForEvents(SocketHandle(), POLLIN, 0) > 0) {
+        InputBuffer().Clear();
+        if (ReadFromStack() == 0)
+            break;
+    }
+    InputBuffer().Clear();
+}
+
 TModBusClient::TOutcome TModBusClient::SendCommand(TModBusFunction function, std::uint16_t registerNumber,
                                                    std::span<std::uint16_t> values) {
     CheckForDisconnect();
     const auto alive = Alive_;
     RegistersReceived_ = 0;
+    const IModbusFraming& framing = FramingFor(Protocol);
     const std::uint16_t tid = ++TransactionId_;
     const std::uint8_t functionByte = FunctionByte(function);
     const auto address = static_cast<std::uint16_t>(registerNumber - BaseRegister);
-    const TModBusFrame request = BuildRequest(tid, UnitID, function, address, values);
+    const TModBusFrame request = framing.BuildRequest(tid, UnitID, function, address, values);
     Pending_.Function = functionByte;
     Pending_.Address = address;
     Pending_.Count = function == TModBusFunction::WriteSingleRegister
                          ? values[0]
                          : static_cast<std::uint16_t>(std::min(values.size(), kMaxReadCount));
+    const TPending pending{framing, request, tid, functionByte};
+    if (framing.DropsStaleInput())
+        DropStaleInput();
     Write(request.View());
     if (TrafficObserver())
         Pending_.SentAt = std::chrono::steady_clock::now();
@@ -333,12 +344,13 @@ TModBusClient::TOutcome TModBusClient::SendCommand(TModBusFunction function, std
     const TDateTime deadline = now + MsToDateTime(TimeOut);
     TDateTime probeTime = now + MsToDateTime(kProbeAfterMs);
     TModBusResponseBuffer reply{};
+    bool crcSeen = false;
     const TWaitScope waiting(*this, alive);
     for (;;) {
-        if (const auto outcome = JudgeBuffered(tid, functionByte, values, reply, alive))
+        if (const auto outcome = JudgeBuffered(pending, values, reply, crcSeen, alive))
             return *outcome;
         if (Destroying_ || Clock_.Now() > deadline)
-            return TimedOut(alive);
+            return TimedOut(alive, crcSeen && !Destroying_);
         WaitUntil_ = std::min(deadline, probeTime);
         switch (WaitPass(SocketHandle(), POLLIN, alive)) {
         case TPass::Quiet:
@@ -356,7 +368,8 @@ TModBusClient::TOutcome TModBusClient::SendCommand(TModBusFunction function, std
         }
         now = Clock_.Now();
         if (now > probeTime) {
-            Write(BuildProbe(request).View());
+            if (const auto probe = framing.BuildProbe(request))
+                Write(probe->View());
             probeTime = now + MsToDateTime(kProbeAfterMs);
         }
     }

@@ -255,3 +255,61 @@ TEST_F(CliFailureTest, NetworkFailuresExit4WithTheNumberAndSystemMessage) {
 
 } // namespace
 } // namespace zq::cli
+
+namespace zq::cli {
+namespace {
+
+using testing::ElementsAre;
+
+class CliRtuTest : public testing::Test {
+protected:
+    TRun Run(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin() + 1, At(Server.Port()));
+        arguments.insert(arguments.end(), {"--rtu", "--timeout", "300"});
+        return RunCommand(arguments);
+    }
+    test::TFakeModbusServer Server{TFakeFraming::Rtu};
+};
+
+TEST_F(CliRtuTest, ReadsAndWritesOverRtu) {
+    Server.Then([](const TBytes& r) { return Reply(RtuReadReply(r, {5, 6})); });
+    Server.Then([](const TBytes& r) { return Reply(RtuWriteReply(r)); });
+    Server.Then([](const TBytes& r) { return Reply(RtuWriteReply(r)); });
+    TRun run = Run({"read", "10", "2", "--unit", "7"});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Out, "10: 5\n11: 6\n");
+    run = Run({"write", "3", "513"});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    run = Run({"write", "4", "1", "--fc16"});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    const auto requests = Server.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_THAT(requests[0], ElementsAre(7, 3, 0, 10, 0, 2, testing::_, testing::_));
+    EXPECT_THAT(requests[1], ElementsAre(1, 6, 0, 3, 2, 1, testing::_, testing::_));
+    EXPECT_EQ(requests[2].size(), 11u);
+}
+
+TEST_F(CliRtuTest, ACrcErrorExits3NamingTheCrc) {
+    Server.Then([](const TBytes& r) {
+        TBytes garbled = RtuReadReply(r, {5, 6});
+        garbled[garbled.size() - 2] ^= 0xFF;
+        return Reply(garbled);
+    });
+    const TRun run = Run({"read", "10", "2"});
+    EXPECT_EQ(run.Code, 3);
+    EXPECT_EQ(run.Err, "Error (link) \"CRC error\"\n");
+    EXPECT_THAT(run.Out, IsEmpty());
+}
+
+TEST_F(CliRtuTest, ExceptionAndSilenceExitAsOverTcp) {
+    Server.Then([](const TBytes& r) { return Reply(RtuExceptionReply(r, 2)); });
+    TRun run = Run({"read", "10", "2"});
+    EXPECT_EQ(run.Code, 2);
+    EXPECT_EQ(run.Err, "Exception ModBus №2 \"illegal data address\"\n");
+    run = Run({"read", "10", "2"});
+    EXPECT_EQ(run.Code, 3);
+    EXPECT_EQ(run.Err, "Error (link) \"timeout\"\n");
+}
+
+} // namespace
+} // namespace zq::cli

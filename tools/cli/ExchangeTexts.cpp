@@ -2,6 +2,7 @@
 
 #include "i18n/BuiltInTables.h"
 #include "i18n/LocApplication.h"
+#include "i18n/extra/RtuTexts.h"
 #include "session/ExchangeLog.h"
 
 namespace zq::cli {
@@ -19,8 +20,8 @@ i18n::TLocApplication& EnglishTexts() {
 
 namespace {
 
-std::string EnglishText(std::string_view key) {
-    return EnglishTexts().GetText("MAIN", key);
+std::string EnglishText(std::string_view key, std::string_view group = "MAIN") {
+    return EnglishTexts().GetText(group, key);
 }
 
 } // namespace
@@ -47,6 +48,11 @@ std::string LinkErrorLine(TLinkError error) {
         break;
     case TLinkError::TransactionMismatch:
         key = "CNE5";
+        break;
+    case TLinkError::CrcError:
+        return "Error (link) \"" + EnglishText("CNECRC", i18n::kRtuTextGroup) + "\"";
+    case TLinkError::Disconnected:
+        key = "CNE2";
         break;
     }
     return "Error (link) \"" + EnglishText(key) + "\"";

@@ -22,7 +22,7 @@ std::string ModbusErrorText(int code);
 // Exception ModBus №C "TEXT", or Error ModBus №C "TEXT" for the gateway codes 10 and 11.
 std::string ModbusErrorLine(int code);
 
-enum class TLinkError { TimedOut, FunctionMismatch, TransactionMismatch };
+enum class TLinkError { TimedOut, FunctionMismatch, TransactionMismatch, CrcError, Disconnected };
 
 // Error (link) "TEXT".
 std::string LinkErrorLine(TLinkError error);

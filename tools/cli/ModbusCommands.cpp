@@ -25,6 +25,7 @@ struct TLinkArguments {
     std::string TimeOut = "3000";
     std::string ConnectTimeOut = "1000";
     bool Trace = false;
+    bool Rtu = false;
 };
 
 void AddLinkOptions(CLI::App& command, TLinkArguments& arguments) {
@@ -55,6 +56,7 @@ void AddLinkOptions(CLI::App& command, TLinkArguments& arguments) {
         ->check(CanonicalRange(1, kLongestWaitMs, "a time-out in ms"));
     command.add_flag("--trace", arguments.Trace,
                      "Print every piece of bytes on the wire and the verdict on it on stderr");
+    command.add_flag("--rtu", arguments.Rtu, "Modbus RTU over TCP (a transparent converter) instead of Modbus TCP");
 }
 
 std::int64_t Number(const std::string& checkedText) {
@@ -73,6 +75,7 @@ public:
         Client_.TimeOut = static_cast<std::uint32_t>(Number(arguments.TimeOut));
         Client_.UnitID = static_cast<std::uint8_t>(Number(arguments.Unit));
         Client_.BaseRegister = static_cast<std::uint16_t>(Number(arguments.Offset));
+        Client_.Protocol = arguments.Rtu ? TModbusProtocol::Rtu : TModbusProtocol::Tcp;
         Client_.OnResponseError = [this](std::uint8_t, std::uint8_t code, const TModBusResponseBuffer&) {
             Fail(2, ModbusErrorLine(code));
         };
@@ -80,6 +83,7 @@ public:
             Fail(3, LinkErrorLine(TLinkError::FunctionMismatch));
         };
         Client_.OnTimeOutError = [this](TModBusClient&) { Fail(3, LinkErrorLine(TLinkError::TimedOut)); };
+        Client_.OnCrcError = [this](TModBusClient&) { Fail(3, LinkErrorLine(TLinkError::CrcError)); };
         // The client keeps waiting for its own reply after a stale one.
         Client_.OnTransactionMismatch = [this](std::uint16_t, std::uint16_t, const TModBusResponseBuffer&) {
             Context_.Err << LinkErrorLine(TLinkError::TransactionMismatch) << '\n';
