@@ -203,7 +203,18 @@ std::optional<TModBusClient::TOutcome> TModBusClient::JudgeBuffered(const TPendi
     const std::uint16_t tid = pending.TransactionId;
     const std::uint8_t function = pending.Function;
     for (;;) {
-        const TReceiveStep step = pending.Framing.Examine(input.Data(), pending.Request, values);
+        // Bytes that cannot start a reply are passed over together, so that an observer hears of
+        // the whole run at once.
+        std::size_t skipped = 0;
+        TReceiveStep step = pending.Framing.Examine(input.Data(), pending.Request, values);
+        while (!step.NeedMore && step.Judgement.Verdict == TReplyVerdict::Dropped && step.Consume > 0) {
+            skipped += step.Consume;
+            step = pending.Framing.Examine(input.Data().subspan(skipped), pending.Request, values);
+        }
+        if (skipped > 0) {
+            Note(TTrafficVerdictKind::Resync, tid, input.Data().first(skipped));
+            input.Consume(skipped);
+        }
         if (step.NeedMore)
             return std::nullopt;
         const auto frame = input.Data().first(step.FrameSize);

@@ -168,7 +168,7 @@ TEST_F(FileCommandsTest, SettingsAsJsonCreatesNothing) {
     EXPECT_EQ(j["Language"], 45);
     EXPECT_EQ(j["File"], file);
     EXPECT_EQ(j["LogScreenLines"], 1000000);
-    EXPECT_EQ(j.size(), 34u); // the file and every field of the record
+    EXPECT_EQ(j.size(), 35u); // the file and every field of the record
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
 

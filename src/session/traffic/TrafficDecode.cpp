@@ -218,16 +218,6 @@ bool CarriesFrame(TTrafficVerdictKind kind) {
 
 } // namespace
 
-std::uint16_t ModbusCrc16(std::span<const std::uint8_t> bytes) {
-    std::uint16_t crc = 0xFFFF;
-    for (const std::uint8_t byte : bytes) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001) : static_cast<std::uint16_t>(crc >> 1);
-    }
-    return crc;
-}
-
 TTrafficDecodeContext TrafficDecodeContextFor(const TVelquaSettings& settings, std::string decimalSeparator) {
     TTrafficDecodeContext context;
     context.RegisterOffset = settings.MBURHOffset;

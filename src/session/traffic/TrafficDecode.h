@@ -4,6 +4,7 @@
 // their values in each register's value kind.
 
 #include "session/traffic/TrafficRing.h"
+#include "transport/Crc16.h"
 
 #include <cstdint>
 #include <string>
@@ -31,8 +32,5 @@ struct TTrafficDecodeContext {
 [[nodiscard]] std::vector<std::string> DecodeTraffic(const TTrafficRing& ring, std::uint64_t seq,
                                                      const TTrafficDecodeContext& context,
                                                      i18n::TLocApplication& texts);
-
-// The Modbus CRC-16 of a serial frame (low byte first on the wire).
-[[nodiscard]] std::uint16_t ModbusCrc16(std::span<const std::uint8_t> bytes);
 
 } // namespace zq
