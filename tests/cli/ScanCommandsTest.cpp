@@ -67,12 +67,14 @@ TEST(ScanCommandTest, RefusesABadUnitRange) {
 TEST(ProbeCommandTest, PrintsTheAnsweringRangesAndTheRequestCount) {
     TFakeModbusServer server;
     TScriptedBus bus;
-    bus.Units[9].Answering = {{100, 109}, {250, 260}};
+    bus.Units[9].Answering = {{100, 109}, {250, 260}, {65000, 65535}};
     bus.Serve(server, 2000);
     const TCliRun run = RunCommand({"probe", At(server.Port()), "90", "300", "--unit", "9", "--verbose"});
     EXPECT_EQ(run.Code, 0) << run.Err;
     EXPECT_EQ(run.Out, "100-109\n250-260\n");
     EXPECT_EQ(run.Err, "requests: " + std::to_string(server.Requests().size()) + "\n");
+    const TCliRun top = RunCommand({"probe", At(server.Port()), "64990", "65535", "--unit", "9", "--step", "125"});
+    EXPECT_EQ(top.Out, "65000-65535\n");
 }
 
 TEST(ProbeCommandTest, ExitStatusTellsNothingAnsweringFromUnreachable) {

@@ -7,6 +7,7 @@
 #include "UnitScan.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -43,8 +44,9 @@ CLI::Validator UnitRangeCheck() {
         "A-B");
 }
 
+// A number CLI11 has already checked against its own range.
 std::int64_t Number(const std::string& checkedText) {
-    return *CanonicalNumber(checkedText, 0, kLongestTimeOutMs);
+    return *CanonicalNumber(checkedText, 0, std::numeric_limits<std::int64_t>::max());
 }
 
 void SetUp(TModBusClient& client, const std::string& endpointText, std::int64_t timeOutMs) {
