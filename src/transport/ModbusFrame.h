@@ -112,6 +112,7 @@ TReplyCutResult CutReply(std::span<const std::uint8_t> received);
 enum class TReplyVerdict {
     Dropped,             // under 6 bytes or not protocol 0: ignored, waiting goes on
     TransactionMismatch, // another request's reply: reported, ignored, waiting goes on
+    CrcError,            // RTU: a frame of the awaited length whose CRC fails: skipped, waiting goes on
     Success,
     ResponseError,    // exception reply, or a reply too short to carry one (codes 4 and 5)
     ResponseMismatch, // another function code

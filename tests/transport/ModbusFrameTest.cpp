@@ -235,6 +235,7 @@ TEST_P(JudgeReplyTest, DecidesAsTheClientActs) {
     EXPECT_EQ(result.Verdict, c.Verdict);
     switch (c.Verdict) {
     case TReplyVerdict::Dropped:
+    case TReplyVerdict::CrcError: // RTU only
     case TReplyVerdict::Success:
         break;
     case TReplyVerdict::TransactionMismatch:

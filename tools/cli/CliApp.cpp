@@ -2,6 +2,7 @@
 
 #include "ApplyCommand.h"
 #include "CliContext.h"
+#include "DeviceValuesCommands.h"
 #include "FileCommands.h"
 #include "ModbusCommands.h"
 #include "PollCommand.h"
@@ -28,6 +29,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     RegisterFileCommands(app, context);
     RegisterPollCommand(app, context);
     RegisterApplyCommand(app, context);
+    RegisterDeviceValuesCommands(app, context);
     RegisterScanCommands(app, context);
 
     try {
