@@ -122,6 +122,19 @@ bool TModBusClient::WriteRegisters(std::uint16_t registerNumber, std::span<const
         [&] { return SendCommand(TModBusFunction::WriteMultipleRegisters, registerNumber, scratch); });
 }
 
+bool TModBusClient::ReadDeviceIdentification(std::uint8_t readCode, std::uint8_t objectId,
+                                             std::vector<std::uint8_t>& pdu) {
+    // The request's two bytes travel in the address field, which SendCommand offsets.
+    const auto fields = static_cast<std::uint16_t>((readCode << 8) | objectId);
+    IdentificationPdu_.clear();
+    const bool result = WithAutoConnect([&] {
+        return SendCommand(TModBusFunction::ReadDeviceIdentification,
+                           static_cast<std::uint16_t>(fields + BaseRegister), {});
+    });
+    pdu = IdentificationPdu_;
+    return result;
+}
+
 std::chrono::milliseconds TModBusClient::RemainingWait() const {
     if (!Waiting_)
         return std::chrono::milliseconds(0);
@@ -247,6 +260,8 @@ std::optional<TModBusClient::TOutcome> TModBusClient::JudgeBuffered(const TPendi
             break;
         case TReplyVerdict::Success:
             RegistersReceived_ = judgement.RegistersTaken;
+            if (function == FunctionByte(TModBusFunction::ReadDeviceIdentification))
+                IdentificationPdu_.assign(reply.begin() + MbapOffset::FunctionCode, reply.begin() + step.FrameSize);
             return TOutcome::Success;
         case TReplyVerdict::ResponseError:
             if (OnResponseError)

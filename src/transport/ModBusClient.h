@@ -20,6 +20,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zq {
 
@@ -86,6 +87,9 @@ public:
     bool WriteRegister(std::uint16_t registerNumber, std::uint16_t value);
     // Function 16 with all the values (1 to 123).
     bool WriteRegisters(std::uint16_t registerNumber, std::span<const std::uint16_t> values);
+    // Function 43 / MEI 14 from objectId with readCode (1 basic, 2 regular, 3 extended, 4 one
+    // object); on success pdu holds the reply's PDU from the function code on.
+    bool ReadDeviceIdentification(std::uint8_t readCode, std::uint8_t objectId, std::vector<std::uint8_t>& pdu);
 
     // The owner is about to free the client: a pending request ends at once as a time-out.
     void Destroying() { Destroying_ = true; }
@@ -157,6 +161,7 @@ private:
     std::uint16_t TransactionId_ = 0;
     bool Destroying_ = false;
     std::size_t RegistersReceived_ = 0;
+    std::vector<std::uint8_t> IdentificationPdu_;
     bool Waiting_ = false;
     TDateTime WaitUntil_ = 0;
     // The request waiting for its reply, as a traffic observer is told of it.

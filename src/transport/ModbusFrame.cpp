@@ -12,6 +12,8 @@ using ModbusUtils::PutWordBE;
 
 namespace {
 
+constexpr std::uint8_t kMeiDeviceIdentification = 14;
+
 // Header with Length = the bytes from the unit id to the end of the frame.
 void PutHeader(TModBusFrame& frame, std::uint16_t transactionId, std::uint8_t unitId) {
     PutWordBE(&frame.Bytes[MbapOffset::TransactionId], transactionId);
@@ -45,6 +47,12 @@ TModBusFrame BuildRequest(std::uint16_t transactionId, std::uint8_t unitId, TMod
         data[4] = static_cast<std::uint8_t>(2 * values.size());
         ModbusUtils::HostToBigEndian(values.data(), values.size(), data + 5);
         frame.Size = 13 + 2 * values.size();
+        break;
+    case TModBusFunction::ReadDeviceIdentification:
+        data[0] = kMeiDeviceIdentification;
+        data[1] = static_cast<std::uint8_t>(address >> 8);
+        data[2] = static_cast<std::uint8_t>(address & 0xFF);
+        frame.Size = 11;
         break;
     }
     frame.Bytes[MbapOffset::FunctionCode] = FunctionByte(function);

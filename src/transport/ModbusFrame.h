@@ -34,10 +34,18 @@ enum class TModBusFunction : std::uint8_t {
     ReadHoldingRegisters = 3,
     WriteSingleRegister = 6,
     WriteMultipleRegisters = 16,
+    // Read device identification (MEI type 14).
+    ReadDeviceIdentification = 43,
 };
 
 constexpr std::uint8_t FunctionByte(TModBusFunction function) {
     return static_cast<std::uint8_t>(function);
+}
+
+// Exception codes 10 and 11 come from a gateway that could not reach the device: the link
+// failed, the device refused nothing.
+constexpr bool IsGatewayException(int code) {
+    return code == 10 || code == 11;
 }
 
 // A frame in its fixed buffer; Size bytes of Bytes are meaningful.
@@ -51,7 +59,8 @@ struct TModBusFrame {
 // Builds a request. values carries the registers: for function 3 only its size counts (the
 // quantity, sent as at most 125), function 6 sends values[0], function 16 sends all of them.
 // Throws std::invalid_argument for function 6 without a value and function 16 with none or
-// more than 123.
+// more than 123. Function 43 sends MEI type 14 with the read code in the address's high byte and
+// the object id in its low byte.
 TModBusFrame BuildRequest(std::uint16_t transactionId, std::uint8_t unitId, TModBusFunction function,
                           std::uint16_t address, std::span<const std::uint16_t> values);
 
