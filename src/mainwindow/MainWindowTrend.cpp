@@ -3,7 +3,6 @@
 #include "MainWindow.h"
 
 #include "grid/RegisterGridPane.h"
-#include "i18n/LocApplication.h"
 #include "trend/TrendWindow.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/Help.h"
@@ -19,7 +18,7 @@ namespace zq::mainwindow {
 namespace {
 
 QString T(std::string_view key) {
-    return QString::fromStdString(i18n::LocText("TREND", key));
+    return TrendText(key);
 }
 
 } // namespace

@@ -32,7 +32,7 @@ namespace zq::mainwindow {
 namespace {
 
 QString T(std::string_view key) {
-    return QString::fromStdString(i18n::LocText("TREND", key));
+    return TrendText(key);
 }
 
 // Colours that stay apart on a light background, in the order lines get them.
@@ -51,6 +51,10 @@ enum TColumn { colRegister, colName, colLatest, colCursor };
 constexpr trend::TTrendTime kDefaultSpan = 5 * 60 * 1000;
 
 } // namespace
+
+QString TrendText(std::string_view key) {
+    return QString::fromStdString(i18n::LocText("TREND", key));
+}
 
 TTrendWindow::TTrendWindow(trend::TTrendHistory& history, IFileDialogs& dialogs, IPrompt& prompt,
                            std::function<trend::TTrendTime()> now, QWidget* parent)
@@ -270,39 +274,33 @@ std::string TTrendWindow::ShownCsv(std::string_view decimalSeparator) const {
 }
 
 void TTrendWindow::ExportCsv() {
-    TFileDialogRequest request;
-    request.Title = T("EXPCSV").remove(QStringLiteral("..."));
-    request.Filter = T("CSVFILTER");
-    request.DefaultSuffix = QStringLiteral("csv");
-    const std::optional<QString> file = FDialogs.SaveFile(this, request);
-    if (!file) {
-        return;
-    }
-    QSaveFile out(*file);
-    const std::string csv = ShownCsv(QLocale().decimalPoint().toStdString());
-    if (!out.open(QIODevice::WriteOnly) || out.write(csv.data(), static_cast<qint64>(csv.size())) < 0 ||
-        !out.commit()) {
-        FPrompt.ShowError(T("WCAPTION").toStdString(), T("WRITEERR").toStdString() + " " +
-                                                           file->toStdString() + "\n" +
-                                                           out.errorString().toStdString());
-    }
+    ExportTo("EXPCSV", "CSVFILTER", QStringLiteral("csv"), [this](QIODevice& out) {
+        const std::string csv = ShownCsv(QLocale().decimalPoint().toStdString());
+        return out.write(csv.data(), static_cast<qint64>(csv.size())) >= 0;
+    });
 }
 
 void TTrendWindow::ExportPng() {
+    const QPixmap picture = FPlot->grab();
+    ExportTo("EXPPNG", "PNGFILTER", QStringLiteral("png"),
+             [&picture](QIODevice& out) { return picture.save(&out, "PNG"); });
+}
+
+void TTrendWindow::ExportTo(std::string_view titleKey, std::string_view filterKey, const QString& suffix,
+                            const std::function<bool(QIODevice&)>& write) {
     TFileDialogRequest request;
-    request.Title = T("EXPPNG").remove(QStringLiteral("..."));
-    request.Filter = T("PNGFILTER");
-    request.DefaultSuffix = QStringLiteral("png");
+    request.Title = T(titleKey).remove(QStringLiteral("..."));
+    request.Filter = T(filterKey);
+    request.DefaultSuffix = suffix;
     const std::optional<QString> file = FDialogs.SaveFile(this, request);
     if (!file) {
         return;
     }
-    const QPixmap picture = FPlot->grab();
+    // Written whole or not at all: a failed export leaves an earlier file as it was.
     QSaveFile out(*file);
-    if (!out.open(QIODevice::WriteOnly) || !picture.save(&out, "PNG") || !out.commit()) {
-        FPrompt.ShowError(T("WCAPTION").toStdString(), T("WRITEERR").toStdString() + " " +
-                                                           file->toStdString() + "\n" +
-                                                           out.errorString().toStdString());
+    if (!out.open(QIODevice::WriteOnly) || !write(out) || !out.commit()) {
+        FPrompt.ShowError(T("WCAPTION").toStdString(), T("WRITEERR").toStdString() + " " + file->toStdString() +
+                                                           "\n" + out.errorString().toStdString());
     }
 }
 

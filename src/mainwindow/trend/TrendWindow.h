@@ -9,9 +9,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 class QCheckBox;
+class QIODevice;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -26,6 +28,9 @@ class IPrompt;
 namespace zq::mainwindow {
 
 class TTrendPlot;
+
+// A text of the trend's group (TREND) in the current language.
+[[nodiscard]] QString TrendText(std::string_view key);
 
 class TTrendWindow : public QWidget {
     Q_OBJECT
@@ -59,6 +64,9 @@ private:
     void ApplyRange();
     void ExportCsv();
     void ExportPng();
+    // Asks for a file and writes it with write; a failure is told with the system's reason.
+    void ExportTo(std::string_view titleKey, std::string_view filterKey, const QString& suffix,
+                  const std::function<bool(QIODevice&)>& write);
 
     trend::TTrendHistory& FHistory;
     IFileDialogs& FDialogs;
