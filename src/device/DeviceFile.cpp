@@ -66,7 +66,7 @@ void ReadGroups(TVelquaSettings& S, const TIniFile& Ini) {
             const std::string name = Ini.ReadString(kMBUnit, Numbered(keys.N, n), "");
             // A bad period never ends the list: it is read as 25 ms.
             (void)NormalizePeriod(period, 0, kPeriodMinMs);
-            if (!SetMBURHGroup(S, -1, lo, hi, period, "0", en, name, table))
+            if (!SetMBURHGroup(S, -1, lo, hi, period, "0", en, name, nullptr, table))
                 break;
         }
     }
@@ -79,7 +79,8 @@ void WriteGroups(TIniFile& Ini, const TVelquaSettings& S, TModBusTable Table) {
             groups.push_back(&g);
     const TGroupKeys keys = GroupKeys(Table);
     // A list of another table is written only when there is one, or one to end.
-    if (Table != TModBusTable::HoldingRegisters && groups.empty() && !Ini.KeyExists(kMBUnit, Numbered(keys.L, 0)))
+    if (Table != TModBusTable::HoldingRegisters && groups.empty() &&
+        !Ini.KeyExists(kMBUnit, Numbered(keys.L, 0)))
         return;
     for (std::size_t n = 0; n <= groups.size(); ++n) {
         const TMBURHGroup* g = n == groups.size() ? nullptr : groups[n];

@@ -6,6 +6,7 @@
 #include "Period.h"
 #include "ValueKinds.h"
 #include "i18n/LocApplication.h"
+#include "i18n/extra/DataFormatTexts.h"
 
 namespace zq {
 
@@ -68,11 +69,38 @@ std::string MBURHGroupLine(const TVelquaSettings& S, const TMBURHGroup& G) {
     std::int32_t count = G.UpdatePer;
     const int unit = SplitPeriod(count);
     line += ", " + Text("SETMBU", "CMUPDPER") + " " + std::to_string(count) + " " + PeriodUnitText(unit);
+    if (G.Table != TModBusTable::HoldingRegisters)
+        line += ", " + TableText(G.Table);
     return line;
 }
 
 std::string MBURHPropsLine(const TVelquaSettings& S, const TMBURHProps& P) {
-    return Shown(S, P.Addr) + " - " + P.Name;
+    std::string line = Shown(S, P.Addr) + " - " + P.Name;
+    if (P.Format != TValueFormat::Kind)
+        line += ", " + FormatLabel(P.RegisterFormat());
+    return line;
+}
+
+std::string TableText(TModBusTable Table) {
+    static constexpr std::array<std::string_view, 4> kKeys = {"TBHOLDING", "TBINPUT", "TBCOILS",
+                                                              "TBDISCRETE"};
+    return i18n::DataFormatText(kKeys[static_cast<std::size_t>(Table)]);
+}
+
+std::string FormatText(TValueFormat Format) {
+    return i18n::DataFormatText("FM" + UpperAscii(FormatName(Format)));
+}
+
+std::string FormatLabel(const TRegisterFormat& Format) {
+    std::string label = FormatText(Format.Format);
+    if (Format.Width() > 1)
+        label += ", " + UpperAscii(WordOrderName(Format.Order));
+    return label;
+}
+
+std::string WordOrderText(TWordOrder Order) {
+    return UpperAscii(WordOrderName(Order)) + " (" +
+           i18n::DataFormatText("WO" + UpperAscii(WordOrderName(Order))) + ")";
 }
 
 std::array<std::string, 7> ValKindListTexts(std::string_view DecimalSeparator) {

@@ -20,10 +20,22 @@ namespace zq {
 // two blanks, and an empty line after the title.
 [[nodiscard]] std::string MBUnitSummaryText(const TVelquaSettings& S);
 
-// "1 - 10  Boiler, update period 5 s"
+// "1 - 10  Boiler, update period 5 s"; a group of another table than holding
+// registers names it at the end: "..., update period 5 s, Coils".
 [[nodiscard]] std::string MBURHGroupLine(const TVelquaSettings& S, const TMBURHGroup& G);
-// "6 - Temperature"
+// "6 - Temperature"; a register shown in a format beyond its kind names it:
+// "6 - Power, Float 32-bit, CDAB".
 [[nodiscard]] std::string MBURHPropsLine(const TVelquaSettings& S, const TMBURHProps& P);
+
+// The name of a table ("Input registers").
+[[nodiscard]] std::string TableText(TModBusTable Table);
+// A format's name ("Float 32-bit"; the kind: "Value kind").
+[[nodiscard]] std::string FormatText(TValueFormat Format);
+// "Float 32-bit, CDAB": a format's name and, for a value of several registers,
+// its word order.
+[[nodiscard]] std::string FormatLabel(const TRegisterFormat& Format);
+// The word order's letters and what they mean: "CDAB (low word first)".
+[[nodiscard]] std::string WordOrderText(TWordOrder Order);
 
 // The device editor's list of value kinds, in list order: each kind's range
 // ("0 / 65535", "от 0 до 65535") with the given decimal separator, and the

@@ -33,29 +33,39 @@ template <class T> void StoreSorted(std::vector<T>& List, int Index, int Positio
     List.insert(List.begin() + target, std::move(Item));
 }
 
+// False, with the rule that refused.
+bool Refuse(TEntryRefusal* Why, TEntryRefusal Rule) {
+    if (Why != nullptr)
+        *Why = Rule;
+    return false;
+}
+
 } // namespace
 
 bool SetMBURHGroup(TVelquaSettings& S, int Index, std::string_view LoText, std::string_view HiText,
                    std::string_view PerText, std::string_view UnitText, std::string_view EnText,
-                   std::string_view NameText, std::optional<TModBusTable> TableGiven) {
+                   std::string_view NameText, TEntryRefusal* Why, std::optional<TModBusTable> TableGiven) {
+    using enum TEntryRefusal;
+    (void)Refuse(Why, None);
     auto& groups = S.MBURHGroups;
     Index = AddOrReplaceIndex(Index, Count(groups));
-    const TModBusTable Table = TableGiven.value_or(
-        Index < Count(groups) ? groups[static_cast<std::size_t>(Index)].Table : TModBusTable::HoldingRegisters);
+    const TModBusTable Table =
+        TableGiven.value_or(Index < Count(groups) ? groups[static_cast<std::size_t>(Index)].Table
+                                                  : TModBusTable::HoldingRegisters);
     const bool en = YesNoText(EnText);
     const std::int64_t lo = WordDef(LoText, 65535);
     const std::int64_t hi = WordDef(HiText, 65535);
 
     if (UnitText.size() != 1 || UnitText[0] < '0' || UnitText[0] > '3')
-        return false;
+        return Refuse(Why, Period);
     std::string period(PerText);
     if (!NormalizePeriod(period, UnitText[0] - '0', kPeriodMinMs))
-        return false;
+        return Refuse(Why, Period);
 
     if (!IsCanonical(LoText, lo) || !IsCanonical(HiText, hi))
-        return false;
+        return Refuse(Why, Value);
     if (lo > hi || hi + S.MBURHOffset > 65535)
-        return false;
+        return Refuse(Why, Range);
 
     int position = Count(groups);
     bool positionFound = false;
@@ -64,7 +74,7 @@ bool SetMBURHGroup(TVelquaSettings& S, int Index, std::string_view LoText, std::
             continue;
         const auto& g = groups[static_cast<std::size_t>(i)];
         if (g.Table == Table && g.Lo <= hi && lo <= g.Hi)
-            return false;
+            return Refuse(Why, Overlap);
         if (!positionFound && (g.Lo > lo || (g.Lo == lo && g.Table > Table))) {
             position = i;
             positionFound = true;
@@ -95,7 +105,9 @@ bool SetMBURHFormat(TVelquaSettings& S, std::uint16_t Addr, TValueFormat Format,
 
 bool SetMBURHProps(TVelquaSettings& S, int Index, std::string_view AddrText, std::string_view NameText,
                    std::string_view ReadOnlyText, std::string_view TypeText, std::string_view MinText,
-                   std::string_view MaxText) {
+                   std::string_view MaxText, TEntryRefusal* Why) {
+    using enum TEntryRefusal;
+    (void)Refuse(Why, None);
     auto& props = S.MBURHProps;
     Index = AddOrReplaceIndex(Index, Count(props));
     const bool readOnly = YesNoText(ReadOnlyText);
@@ -107,18 +119,19 @@ bool SetMBURHProps(TVelquaSettings& S, int Index, std::string_view AddrText, std
     // The kind is checked on its own too: the text "255" would otherwise pass
     // as the canonical form of the fallback's low byte and store a code that
     // is no kind.
-    if (!IsCanonical(AddrText, addr) || !IsCanonical(TypeText, kind & 0xFF) ||
-        !IsValKind(static_cast<int>(kind)) || !IsCanonical(MinText, min) || !IsCanonical(MaxText, max))
-        return false;
-    if (max < min)
-        return false;
+    if (!IsCanonical(AddrText, addr))
+        return Refuse(Why, Value);
+    if (!IsCanonical(TypeText, kind & 0xFF) || !IsValKind(static_cast<int>(kind)))
+        return Refuse(Why, Kind);
+    if (!IsCanonical(MinText, min) || !IsCanonical(MaxText, max) || max < min)
+        return Refuse(Why, Value);
     const bool isSigned = (kind & 4) != 0;
     const std::int64_t lowest = isSigned ? -32768 : 0;
     const std::int64_t highest = isSigned ? 32767 : 65535;
     if (min < lowest || max > highest)
-        return false;
+        return Refuse(Why, Value);
     if (addr + S.MBURHOffset > 65535)
-        return false;
+        return Refuse(Why, Range);
 
     int position = Count(props);
     bool positionFound = false;
@@ -127,7 +140,7 @@ bool SetMBURHProps(TVelquaSettings& S, int Index, std::string_view AddrText, std
             continue;
         const auto& p = props[static_cast<std::size_t>(i)];
         if (p.Addr == addr)
-            return false;
+            return Refuse(Why, Duplicate);
         if (!positionFound && p.Addr > addr) {
             position = i;
             positionFound = true;

@@ -13,6 +13,17 @@
 
 namespace zq {
 
+// Which rule refused an entry, for a dialog to name it.
+enum class TEntryRefusal {
+    None,      // stored
+    Value,     // a field is no canonical number, or a value is outside its kind
+    Period,    // the update period is outside 25 ms to 24 h, or no unit is chosen
+    Range,     // first above last, or with the offset past 65535
+    Overlap,   // the group's registers overlap another group's
+    Duplicate, // another register has the address
+    Kind,      // no value kind
+};
+
 // Stores one group. Index -1 (or any index outside 0..count) adds; an
 // existing index replaces that group, which moves to its sorted place.
 // UnitText is a period unit index "0".."3"; EnText a yes/no text. Groups of
@@ -21,6 +32,7 @@ namespace zq {
 [[nodiscard]] bool SetMBURHGroup(TVelquaSettings& S, int Index, std::string_view LoText,
                                  std::string_view HiText, std::string_view PerText, std::string_view UnitText,
                                  std::string_view EnText, std::string_view NameText,
+                                 TEntryRefusal* Why = nullptr,
                                  std::optional<TModBusTable> Table = std::nullopt);
 
 // Stores one register's properties, as SetMBURHGroup does for groups. MinText
@@ -28,11 +40,12 @@ namespace zq {
 [[nodiscard]] bool SetMBURHProps(TVelquaSettings& S, int Index, std::string_view AddrText,
                                  std::string_view NameText, std::string_view ReadOnlyText,
                                  std::string_view TypeText, std::string_view MinText,
-                                 std::string_view MaxText);
+                                 std::string_view MaxText, TEntryRefusal* Why = nullptr);
 
 // Sets the format of the register with the stored address Addr; false when
 // there is no such register.
-[[nodiscard]] bool SetMBURHFormat(TVelquaSettings& S, std::uint16_t Addr, TValueFormat Format, TWordOrder Order);
+[[nodiscard]] bool SetMBURHFormat(TVelquaSettings& S, std::uint16_t Addr, TValueFormat Format,
+                                  TWordOrder Order);
 
 // Removes the entry at Index (0..count-1); any other index is refused.
 [[nodiscard]] bool DeleteMBURHGroup(TVelquaSettings& S, int Index);

@@ -116,7 +116,8 @@ template <class Float> std::optional<Float> SpecialFloat(std::string_view Text) 
     return std::nullopt;
 }
 
-template <class Float> TValueTextResult FloatFromText(std::string_view Text, std::size_t Width, TWordOrder Order) {
+template <class Float>
+TValueTextResult FloatFromText(std::string_view Text, std::size_t Width, TWordOrder Order) {
     using Bits = std::conditional_t<sizeof(Float) == 4, std::uint32_t, std::uint64_t>;
     Float value{};
     if (const auto special = SpecialFloat<Float>(Text)) {
@@ -130,7 +131,8 @@ template <class Float> TValueTextResult FloatFromText(std::string_view Text, std
         if (!digits.empty() && digits.front() == '+')
             digits.remove_prefix(1);
         // from_chars takes no leading '+' and would take "nan"/"inf" forms already handled.
-        if (digits.empty() || (digits.front() != '-' && digits.front() != '.' && (digits.front() < '0' || digits.front() > '9')))
+        if (digits.empty() || (digits.front() != '-' && digits.front() != '.' &&
+                               (digits.front() < '0' || digits.front() > '9')))
             return Failed(TValueTextError::NotANumber);
         const auto [ptr, ec] =
             std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::general);
@@ -188,8 +190,8 @@ TValueTextResult BinText(std::string_view Text) {
     return Split(value, 1, TWordOrder::ABCD);
 }
 
-TValueTextResult KindText(const TRegisterFormat& Format, std::string_view Text, std::optional<std::uint16_t> Min,
-                          std::optional<std::uint16_t> Max) {
+TValueTextResult KindText(const TRegisterFormat& Format, std::string_view Text,
+                          std::optional<std::uint16_t> Min, std::optional<std::uint16_t> Max) {
     const TValKindFlags flags = ValKindFlags(Format.ValType);
     const auto fullMin = static_cast<std::uint16_t>(ValKindMin(Format.ValType));
     const auto fullMax = static_cast<std::uint16_t>(ValKindMin(Format.ValType) + 65535);
@@ -200,7 +202,8 @@ TValueTextResult KindText(const TRegisterFormat& Format, std::string_view Text, 
     // A number the kind could show is out of range; so is one too large for any register.
     if (TextToRegValue(Text, flags.Signed, flags.Decimal1, flags.Decimal2, fullMin, fullMax, value))
         return Failed(TValueTextError::OutOfRange);
-    const bool numeric = !Text.empty() && Text.find_first_not_of("0123456789+-.,' ") == std::string_view::npos &&
+    const bool numeric = !Text.empty() &&
+                         Text.find_first_not_of("0123456789+-.,' ") == std::string_view::npos &&
                          Text.find_first_of("0123456789") != std::string_view::npos;
     return Failed(numeric ? TValueTextError::OutOfRange : TValueTextError::NotANumber);
 }
@@ -241,7 +244,8 @@ std::uint64_t JoinRegisters(std::span<const std::uint16_t> Registers, TWordOrder
     return bits;
 }
 
-std::array<std::uint16_t, kMaxFormatWidth> SplitRegisters(std::uint64_t Bits, std::size_t Width, TWordOrder Order) {
+std::array<std::uint16_t, kMaxFormatWidth> SplitRegisters(std::uint64_t Bits, std::size_t Width,
+                                                          TWordOrder Order) {
     std::array<std::uint16_t, kMaxFormatWidth> registers{};
     for (std::size_t i = 0; i < Width; ++i) {
         // Word i from the most significant.
@@ -253,7 +257,8 @@ std::array<std::uint16_t, kMaxFormatWidth> SplitRegisters(std::uint64_t Bits, st
     return registers;
 }
 
-std::optional<std::string> RegistersToText(const TRegisterFormat& Format, std::span<const std::uint16_t> Registers,
+std::optional<std::string> RegistersToText(const TRegisterFormat& Format,
+                                           std::span<const std::uint16_t> Registers,
                                            std::string_view DecimalSeparator) {
     const std::size_t width = Format.Width();
     if (Registers.size() < width)
@@ -296,8 +301,12 @@ std::optional<std::string> RegistersToText(const TRegisterFormat& Format, std::s
     return std::nullopt;
 }
 
-TValueTextResult TextToRegisters(const TRegisterFormat& Format, std::string_view Text, std::optional<std::uint16_t> Min,
-                                 std::optional<std::uint16_t> Max) {
+std::string CoveredRowText(std::uint16_t First) {
+    return "\u2191 " + std::to_string(First);
+}
+
+TValueTextResult TextToRegisters(const TRegisterFormat& Format, std::string_view Text,
+                                 std::optional<std::uint16_t> Min, std::optional<std::uint16_t> Max) {
     const std::string_view text = TrimBlanks(Text);
     const std::size_t width = Format.Width();
     switch (Format.Format) {

@@ -85,6 +85,9 @@ struct TRegisterFormat {
                                                          std::span<const std::uint16_t> Registers,
                                                          std::string_view DecimalSeparator);
 
+// What a row inside a value of several registers shows: "↑ 100", the value's first register.
+[[nodiscard]] std::string CoveredRowText(std::uint16_t First);
+
 enum class TValueTextError : std::uint8_t {
     NotANumber, // no number of the format
     OutOfRange, // a number the format cannot hold (or outside the register's range)

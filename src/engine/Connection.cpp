@@ -12,7 +12,8 @@ namespace {
 // The client sends at most this many registers per read and zero-fills the
 // rest, which would be stored as if read.
 constexpr std::uint16_t kMaxReadCount = 125;
-
+// The most registers one function-16 request carries.
+constexpr std::uint16_t kMaxWriteCount = 123;
 
 // Ends Idle on every way out of a cycle or a connect, exceptions from event
 // handlers included.
@@ -108,6 +109,7 @@ void TMBUConnection::HookClient() {
         TransactionMismatch();
     };
     client.OnTimeOutError = [this](TModBusClient&) { TimeOutError(); };
+    client.OnCrcError = [this](TModBusClient&) { CrcError(); };
 }
 
 void TMBUConnection::UnhookClient() {
@@ -116,6 +118,7 @@ void TMBUConnection::UnhookClient() {
     client.OnResponseMismatch = nullptr;
     client.OnTransactionMismatch = nullptr;
     client.OnTimeOutError = nullptr;
+    client.OnCrcError = nullptr;
 }
 
 void TMBUConnection::ResetOperation(std::uint8_t functionCode, std::uint16_t reg,
@@ -255,8 +258,15 @@ void TMBUConnection::Tick() {
     }
 }
 
+void TMBUConnection::OrderRead(std::uint16_t first, std::uint16_t count, TModBusTable table) {
+    const std::uint32_t fits = kRegisterNumbers - first;
+    count = static_cast<std::uint16_t>(std::min<std::uint32_t>({count, F.ReadSizeMax, fits}));
+    if (count > 0)
+        FReadOrders.push_back({first, count, table});
+}
+
 void TMBUConnection::Cycle() {
-    if (F.Paused || F.Windows.empty() || !F.Idle || F.Closing)
+    if (F.Paused || (F.Windows.empty() && FReadOrders.empty()) || !F.Idle || F.Closing)
         return;
     TIdleScope busy(F.Idle);
 
@@ -274,7 +284,10 @@ void TMBUConnection::Cycle() {
             return;
         }
     }
-    ReadPhase();
+    if (!FReadOrders.empty())
+        OrderedReadPhase();
+    else
+        ReadPhase();
 }
 
 template <class Request> bool TMBUConnection::Transact(Request request) {
@@ -311,39 +324,60 @@ void TMBUConnection::WritePhase(const TMBUWriteTarget& target) {
     const bool coils = window.Table() == TModBusTable::Coils;
     // A value of several registers, or several coils, goes in one request; a single register
     // as the device is described.
-    TModBusFunction function = F.WriteMultiple ? TModBusFunction::WriteMultipleRegisters
-                                               : TModBusFunction::WriteSingleRegister;
+    TModBusFunction function =
+        F.WriteMultiple ? TModBusFunction::WriteMultipleRegisters : TModBusFunction::WriteSingleRegister;
     if (coils)
         function = target.Count > 1 ? TModBusFunction::WriteMultipleCoils : TModBusFunction::WriteSingleCoil;
     else if (target.Count > 1)
         function = TModBusFunction::WriteMultipleRegisters;
     // A single register is recorded as function 6 whichever function carries it.
     const bool single = function == TModBusFunction::WriteMultipleRegisters && target.Count == 1;
-    ResetOperation(single ? FunctionByte(TModBusFunction::WriteSingleRegister) : FunctionByte(function), reg, value);
+    ResetOperation(single ? FunctionByte(TModBusFunction::WriteSingleRegister) : FunctionByte(function), reg,
+                   value);
     F.Operation.NotConnected = !Connected();
     // Without a link the mark stays and the write is tried again next cycle.
     if (F.Operation.NotConnected)
         return;
 
+    FWriteRun.clear();
+    for (std::uint32_t i = 0; i < target.Count; ++i)
+        FWriteRun.push_back(window.WriteValue(static_cast<std::uint16_t>(reg + i)));
+    // With function 16 the marked values that follow go in the same request, as many whole values
+    // as the device takes in one (its request size), so a large set is written in few requests.
+    if (F.WriteMultiple && OnWrittenRun && function == TModBusFunction::WriteMultipleRegisters) {
+        const std::size_t most = std::min(F.ReadSizeMax, kMaxWriteCount);
+        for (std::uint32_t next = reg + static_cast<std::uint32_t>(FWriteRun.size()); window.Contains(next);) {
+            const std::uint32_t width = window.ValueWidth(static_cast<std::uint16_t>(next));
+            const auto marked = [&](std::uint32_t r) {
+                return window.Contains(r) &&
+                       (window.State(static_cast<std::uint16_t>(r)) & stMarkedForWriting) != 0;
+            };
+            bool whole = FWriteRun.size() + width <= most;
+            for (std::uint32_t i = 0; whole && i < width; ++i)
+                whole = marked(next + i);
+            if (!whole)
+                break;
+            for (std::uint32_t i = 0; i < width; ++i)
+                FWriteRun.push_back(window.WriteValue(static_cast<std::uint16_t>(next + i)));
+            next += width;
+        }
+    }
+
     Fire(OnWriteRequest, *this, FunctionByte(function), reg, value);
     F.Operation.StartTime = Now();
-    std::vector<std::uint16_t> values(target.Count);
-    for (std::uint32_t i = 0; i < target.Count; ++i) {
-        const auto r = static_cast<std::uint16_t>(reg + i);
-        values[i] = window.WriteValue(r);
-        window.ClearWriteMark(r);
-    }
+    for (std::size_t i = 0; i < FWriteRun.size(); ++i)
+        window.ClearWriteMark(static_cast<std::uint16_t>(reg + i));
 
     const bool succeeded = Transact([&] {
         switch (function) {
         case TModBusFunction::WriteSingleCoil:
             return F.Client->WriteCoil(reg, value);
         case TModBusFunction::WriteMultipleCoils:
-            return F.Client->WriteCoils(reg, values);
+            return F.Client->WriteCoils(reg, FWriteRun);
         case TModBusFunction::WriteSingleRegister:
             return F.Client->WriteRegister(reg, value);
         default:
-            return F.Client->WriteRegisters(reg, values);
+            return F.Client->WriteRegisters(reg, FWriteRun);
         }
     });
     if (F.Closing)
@@ -352,60 +386,91 @@ void TMBUConnection::WritePhase(const TMBUWriteTarget& target) {
     // A failure announced by a client event has already fired OnError.
     if (!FinishRequest(succeeded))
         return;
-    if (F.Operation.Success) {
-        const TDateTime now = Now();
-        for (std::uint32_t i = 0; i < target.Count; ++i)
-            window.StoreValue(static_cast<std::uint16_t>(reg + i), values[i], now);
-        // One event per register: each cell and log line stays one register's.
-        for (std::uint32_t i = 0; i < target.Count && !F.Closing; ++i)
-            Fire(OnWritten, *this, static_cast<std::uint16_t>(reg + i), values[i]);
-    } else {
+    if (!F.Operation.Success) {
         Fire(OnError, *this);
+        return;
     }
+    const TDateTime now = Now();
+    for (std::size_t i = 0; i < FWriteRun.size(); ++i)
+        window.StoreValue(static_cast<std::uint16_t>(reg + i), FWriteRun[i], now);
+    if (FWriteRun.size() > 1 && OnWrittenRun) {
+        Fire(OnWrittenRun, *this, reg, std::span<const std::uint16_t>(FWriteRun));
+        return;
+    }
+    // One event per register: each cell and log line stays one register's.
+    const std::vector<std::uint16_t> written = FWriteRun;
+    for (std::size_t i = 0; i < written.size() && !F.Closing; ++i)
+        Fire(OnWritten, *this, static_cast<std::uint16_t>(reg + i), written[i]);
 }
 
 void TMBUConnection::ReadPhase() {
     const auto range = SelectReadRange(F.Windows, Now(), F.ReadSizeMax);
-    if (!range)
+    if (range) {
+        TMBUTransferWindow* window = F.Windows[range->Window].get();
+        (void)ReadRegisters(range->Lo, range->Count(), window, window->Table());
+    }
+}
+
+void TMBUConnection::OrderedReadPhase() {
+    const TReadOrder order = FReadOrders.front();
+    // Without a link the order waits for the next cycle, as a write mark does.
+    if (!Connected()) {
+        ResetOperation(FunctionByte(ReadFunction(order.Table)), order.First, order.Count);
+        F.Operation.NotConnected = true;
         return;
-    const std::uint16_t count = range->Count();
-    TMBUTransferWindow& window = *F.Windows[range->Window];
-    const TModBusTable table = window.Table();
+    }
+    FReadOrders.pop_front();
+    TMBUTransferWindow* window = nullptr;
+    for (const auto& w : F.Windows)
+        if (w->Table() == order.Table && w->Contains(order.First))
+            window = w.get();
+    const bool success = ReadRegisters(order.First, order.Count, window, order.Table);
+    if (F.Closing)
+        return;
+    const std::size_t received = success ? std::min<std::size_t>(F.Client->RegistersReceived(), order.Count) : 0;
+    Fire(OnOrderedRead, *this, order.First, order.Count, success,
+         std::span<const std::uint16_t>(FReadValues.data(), received));
+}
+
+bool TMBUConnection::ReadRegisters(std::uint16_t lo, std::uint16_t count, TMBUTransferWindow* window,
+                                   TModBusTable table) {
     const std::uint8_t function = FunctionByte(ReadFunction(table));
-    ResetOperation(function, range->Lo, count);
+    ResetOperation(function, lo, count);
     F.Operation.NotConnected = !Connected();
     if (F.Operation.NotConnected)
-        return;
+        return false;
 
-    Fire(OnReadRequest, *this, function, range->Lo, count);
+    Fire(OnReadRequest, *this, function, lo, count);
     F.Operation.StartTime = Now();
-    for (std::uint32_t reg = range->Lo; reg <= range->Hi; ++reg)
-        window.MarkRequested(static_cast<std::uint16_t>(reg), F.Operation.StartTime);
+    // An ordered read may run past its window's end; only the window's registers are its.
+    const auto inWindow = [&](std::uint32_t reg) { return window != nullptr && window->Contains(reg); };
+    for (std::uint32_t reg = lo; reg < std::uint32_t{lo} + count; ++reg)
+        if (inWindow(reg))
+            window->MarkRequested(static_cast<std::uint16_t>(reg), F.Operation.StartTime);
 
     FReadValues.assign(count, 0);
-    FReading = TReading{&window, range->Lo, static_cast<std::uint16_t>(range->Hi)};
-    const bool succeeded =
-        Transact([&] { return F.Client->ReadTable(table, range->Lo, count, FReadValues); });
-    if (F.Closing) {
+    // A failure marks the window's registers of this read as old.
+    if (window != nullptr)
+        FReading = TReading{window, lo, static_cast<std::uint16_t>(lo + count - 1)};
+    const bool succeeded = Transact([&] { return F.Client->ReadTable(table, lo, count, FReadValues); });
+    if (F.Closing || !FinishRequest(succeeded)) {
         FReading.reset();
-        return;
+        return false;
     }
-
-    if (!FinishRequest(succeeded)) {
-        FReading.reset();
-        return;
-    }
-    if (F.Operation.Success) {
-        FReading.reset();
-        const TDateTime now = Now();
-        for (std::uint16_t j = 0; j < count; ++j)
-            window.StoreValue(static_cast<std::uint16_t>(range->Lo + j), FReadValues[j], now);
-        Fire(OnRead, *this, range->Lo, range->Hi, std::span<const std::uint16_t>(FReadValues));
-    } else {
+    if (!F.Operation.Success) {
         MarkReadFailed();
         FReading.reset();
         Fire(OnError, *this);
+        return false;
     }
+    FReading.reset();
+    const TDateTime now = Now();
+    for (std::uint16_t j = 0; j < count; ++j)
+        if (inWindow(lo + j))
+            window->StoreValue(static_cast<std::uint16_t>(lo + j), FReadValues[j], now);
+    Fire(OnRead, *this, lo, static_cast<std::uint16_t>(lo + count - 1),
+         std::span<const std::uint16_t>(FReadValues));
+    return true;
 }
 
 // ---- Failure handlers ------------------------------------------------------
@@ -444,6 +509,7 @@ void TMBUConnection::RecordBareFailure(bool timedOut) {
     op.Success = false;
     op.FuncMismatch = false;
     op.TIDMismatch = false;
+    op.CrcError = false;
     op.TransportError = false;
 }
 
@@ -484,6 +550,15 @@ void TMBUConnection::TimeOutError() {
     if (F.Closing)
         return;
     RecordBareFailure(true);
+    Fire(OnError, *this);
+}
+
+// A failed exchange of its own, not a time-out: the device answered, the line garbled it.
+void TMBUConnection::CrcError() {
+    if (F.Closing)
+        return;
+    RecordBareFailure(false);
+    F.Operation.CrcError = true;
     Fire(OnError, *this);
 }
 

@@ -148,7 +148,8 @@ TRegisterFormat TMBUTransferWindow::Format(std::uint16_t reg) const {
     if ((flags & pfChar) != 0)
         valType = 1;
     else
-        valType = static_cast<std::uint8_t>(((flags & pfSigned) != 0 ? 4 : 0) | ((flags & pfDecimal1) != 0 ? 2 : 0) |
+        valType = static_cast<std::uint8_t>(((flags & pfSigned) != 0 ? 4 : 0) |
+                                            ((flags & pfDecimal1) != 0 ? 2 : 0) |
                                             ((flags & pfDecimal2) != 0 ? 1 : 0));
     const auto address = static_cast<std::uint16_t>(reg - F.Offset);
     return {F.Properties->Format(address), F.Properties->WordOrder(address), valType};
@@ -199,7 +200,12 @@ bool TMBUTransferWindow::CanWrite(std::uint16_t reg) const {
 
 bool TMBUTransferWindow::SetWriteValue(std::uint16_t reg, std::uint16_t value) {
     const auto index = IndexOf(reg);
-    if (!index || !CanWriteAt(*index) || !InRangeAt(*index, value))
+    if (!index || !CanWriteAt(*index))
+        return false;
+    // The kind's range bounds a value of the kind: a register shown in another format, or one
+    // inside a value of several registers, takes any pattern.
+    const bool kindValue = Format(reg).Format == TValueFormat::Kind && !CoveredBy(reg);
+    if (kindValue && !InRangeAt(*index, value))
         return false;
     F.Registers[wWriteValue][*index] = value;
     return true;
@@ -237,10 +243,15 @@ std::string TMBUTransferWindow::KindText(std::uint32_t index, std::uint16_t valu
 }
 
 std::string TMBUTransferWindow::WriteValueText(std::uint16_t reg, std::string_view decimalSeparator) const {
+    return ValueText(reg, WriteValue(reg), decimalSeparator);
+}
+
+std::string TMBUTransferWindow::ValueText(std::uint16_t reg, std::uint16_t value,
+                                          std::string_view decimalSeparator) const {
     const auto index = IndexOf(reg);
     if (!index)
         return {};
-    return KindText(*index, F.Registers[wWriteValue][*index], decimalSeparator);
+    return KindText(*index, value, decimalSeparator);
 }
 
 std::optional<std::vector<std::string>>

@@ -105,11 +105,15 @@ public:
     [[nodiscard]] std::string RegisterName(std::uint16_t reg) const;
     [[nodiscard]] bool CanWrite(std::uint16_t reg) const;
     // True when the value was stored: the register can be written and the
-    // value lies in its range.
+    // value lies in its range (the range of its kind, which does not bound a
+    // register shown in another format or one inside a value of several).
     bool SetWriteValue(std::uint16_t reg, std::uint16_t value);
     void SetState(std::uint16_t reg, std::uint16_t state);
     // Texts in the register's value kind use the caller's locale separator.
     [[nodiscard]] std::string WriteValueText(std::uint16_t reg, std::string_view decimalSeparator) const;
+    // Any value as the register's kind shows it; empty for a register outside the window.
+    [[nodiscard]] std::string ValueText(std::uint16_t reg, std::uint16_t value,
+                                        std::string_view decimalSeparator) const;
     // One line per register for columns 4, 5, 6 and 130; none for an empty
     // window or another column.
     [[nodiscard]] std::optional<std::vector<std::string>>
@@ -159,7 +163,8 @@ private:
     [[nodiscard]] std::string KindText(std::uint32_t index, std::uint16_t value,
                                        std::string_view decimalSeparator) const;
     // One word of the register at index (and of those its value covers) in its format.
-    [[nodiscard]] std::string WordText(TMBUWord word, std::uint32_t index, std::string_view decimalSeparator) const;
+    [[nodiscard]] std::string WordText(TMBUWord word, std::uint32_t index,
+                                       std::string_view decimalSeparator) const;
     [[nodiscard]] std::string ColumnTextAt(int column, std::uint32_t index,
                                            std::string_view decimalSeparator) const;
 

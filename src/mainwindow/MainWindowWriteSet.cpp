@@ -16,17 +16,13 @@
 
 namespace zq::mainwindow {
 
-namespace {
-
 // dgs2 and dgo: the same filter in every language ("*" is every file here, as "*.*" is on Windows).
-TFileDialogRequest WriteSetFileRequest() {
+TFileDialogRequest TfmMain_ZQ485CL::WriteSetFileRequest() {
     TFileDialogRequest request;
     request.Filter = QString::fromUtf8("Файлы набора записей в регистры Modbus (*.rws);;Все файлы (*)");
     request.DefaultSuffix = QStringLiteral("rws");
     return request;
 }
-
-} // namespace
 
 QWidget* TfmMain_ZQ485CL::CreateWriteSetArea() {
     auto* area = new QWidget;
@@ -52,11 +48,13 @@ QWidget* TfmMain_ZQ485CL::CreateWriteSetArea() {
     btRVWriteAll = button("btRVWriteAll");
     btRVWriteCancelAll = button("btRVWriteCancelAll");
     btRVWriteOpen = button("btRVWriteOpen");
+    AddDeviceValuesButtons(*buttons);
     // "Write RWS" stands out: bold red, as the dialog's write button.
     widgets::MarkAsWriteButton(*btRVWriteAll);
     // Hidden controls keep their place, so the grid above does not jump when they appear.
     for (QWidget* w : std::initializer_list<QWidget*>{lbMBURegistersState, btRVWriteSaveAs, btRVWriteAll,
-                                                      btRVWriteCancelAll, btRVWriteOpen}) {
+                                                      btRVWriteCancelAll, btRVWriteOpen, btDeviceBackup,
+                                                      btDeviceCompare}) {
         QSizePolicy policy = w->sizePolicy();
         policy.setRetainSizeWhenHidden(true);
         w->setSizePolicy(policy);
@@ -88,6 +86,9 @@ void TfmMain_ZQ485CL::ShowWriteSetState(const TWriteSetState& state) {
     btRVWriteAll->setVisible(state.PendingVisible);
     btRVWriteCancelAll->setVisible(state.PendingVisible);
     btRVWriteOpen->setVisible(state.OpenVisible);
+    // Reading the device's values needs a connection, as opening a set does.
+    btDeviceBackup->setVisible(state.OpenVisible);
+    btDeviceCompare->setVisible(state.OpenVisible);
 }
 
 void TfmMain_ZQ485CL::SetWriteCell(const engine::TMBUTransferWindow& window, std::uint16_t reg,
@@ -100,13 +101,14 @@ void TfmMain_ZQ485CL::EditRegisterValue(engine::TMBUTransferWindow& window, std:
         return;
     // Held during an exchange, the window may be gone by the time the dialog opens: the register
     // is looked up again then.
-    FGate->Run("edit", [this, reg] { EditRegister(reg); });
+    FGate->Run("edit", [this, reg, table = window.Table()] { EditRegister(table, reg); });
 }
 
-void TfmMain_ZQ485CL::EditRegister(std::uint16_t reg) {
+void TfmMain_ZQ485CL::EditRegister(TModBusTable table, std::uint16_t reg) {
     engine::TMBUConnection* engine = FController->Engine();
     for (int w = 0; engine != nullptr && w < engine->WindowCount(); ++w) {
-        if (engine::TMBUTransferWindow* window = engine->Windows(w); window->Contains(reg)) {
+        if (engine::TMBUTransferWindow* window = engine->Windows(w);
+            window->Table() == table && window->Contains(reg)) {
             FWriteSet->EditRegisterValue(*window, reg, *FValueEntry);
             return;
         }

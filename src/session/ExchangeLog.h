@@ -57,7 +57,8 @@ struct TLogLineContext {
 // Creates or replaces the file with every line, each followed by CR LF. False
 // when the file cannot be created or a line cannot be written (writing stops
 // there).
-[[nodiscard]] bool WriteLogFile(const std::string& fileName, const TLogLines& lines);
+// A note that is not empty goes first, as a line of its own.
+[[nodiscard]] bool WriteLogFile(const std::string& fileName, const TLogLines& lines, std::string_view note = {});
 
 // Auto-scroll of a list of count lines whose first visible row is topIndex:
 // when the user looks at the end (topIndex >= count - 8) the new top row, so

@@ -12,6 +12,8 @@ using ModbusUtils::PutWordBE;
 
 namespace {
 
+constexpr std::uint8_t kMeiDeviceIdentification = 14;
+
 // Header with Length = the bytes from the unit id to the end of the frame.
 void PutHeader(TModBusFrame& frame, std::uint16_t transactionId, std::uint8_t unitId) {
     PutWordBE(&frame.Bytes[MbapOffset::TransactionId], transactionId);
@@ -67,6 +69,12 @@ TModBusFrame BuildRequest(std::uint16_t transactionId, std::uint8_t unitId, TMod
         data[4] = static_cast<std::uint8_t>(2 * values.size());
         ModbusUtils::HostToBigEndian(values.data(), values.size(), data + 5);
         frame.Size = 13 + 2 * values.size();
+        break;
+    case TModBusFunction::ReadDeviceIdentification:
+        data[0] = kMeiDeviceIdentification;
+        data[1] = static_cast<std::uint8_t>(address >> 8);
+        data[2] = static_cast<std::uint8_t>(address & 0xFF);
+        frame.Size = 11;
         break;
     }
     frame.Bytes[MbapOffset::FunctionCode] = FunctionByte(function);
@@ -137,6 +145,22 @@ TReplyCutResult CutReply(std::span<const std::uint8_t> received) {
     return {TFrameCut::Frame, size, pduTells ? std::min(*byPdu, size) : size};
 }
 
+std::size_t StoreReadData(std::uint8_t function, std::span<const std::uint8_t> data,
+                          std::span<std::uint16_t> values) {
+    const auto read = static_cast<TModBusFunction>(function);
+    if (IsBitRead(read)) {
+        const std::size_t count = std::min(data.size() * 8, values.size());
+        for (std::size_t i = 0; i < count; ++i)
+            values[i] = (data[i / 8] >> (i % 8)) & 1u;
+        return count;
+    }
+    if (!IsRead(read))
+        return 0;
+    const std::size_t count = std::min({data.size() / 2, kMaxReadCount, values.size()});
+    ModbusUtils::BigEndianToHost(data.data(), count, values.data());
+    return count;
+}
+
 TReplyJudgement JudgeReply(std::span<const std::uint8_t> frame, std::uint16_t requestTid,
                            std::uint8_t requestFunction, std::span<std::uint16_t> values) {
     TReplyJudgement result;
@@ -165,22 +189,10 @@ TReplyJudgement JudgeReply(std::span<const std::uint8_t> frame, std::uint16_t re
     const std::uint8_t function = frame[MbapOffset::FunctionCode];
     if (function == requestFunction) {
         result.Verdict = TReplyVerdict::Success;
-        const std::size_t byteCount = frame[MbapOffset::Data];
-        const std::size_t bytesInFrame = std::min(byteCount, size - MbapOffset::Data - 1);
-        const std::uint8_t* data = &frame[MbapOffset::Data + 1];
-        if (requestFunction == FunctionByte(TModBusFunction::ReadHoldingRegisters) ||
-            requestFunction == FunctionByte(TModBusFunction::ReadInputRegisters)) {
-            std::size_t count = byteCount > 251 ? kMaxReadCount : byteCount / 2;
-            count = std::min({count, (size - MbapOffset::Data - 1) / 2, values.size()});
-            ModbusUtils::BigEndianToHost(data, count, values.data());
-            result.RegistersTaken = count;
-        } else if (requestFunction == FunctionByte(TModBusFunction::ReadCoils) ||
-                   requestFunction == FunctionByte(TModBusFunction::ReadDiscreteInputs)) {
-            const std::size_t count = std::min(bytesInFrame * 8, values.size());
-            for (std::size_t i = 0; i < count; ++i)
-                values[i] = (data[i / 8] >> (i % 8)) & 1u;
-            result.RegistersTaken = count;
-        }
+        const std::size_t bytesInFrame =
+            std::min<std::size_t>(frame[MbapOffset::Data], size - MbapOffset::Data - 1);
+        result.RegistersTaken =
+            StoreReadData(requestFunction, frame.subspan(MbapOffset::Data + 1, bytesInFrame), values);
         return result;
     }
     if (function == (requestFunction | 0x80)) {

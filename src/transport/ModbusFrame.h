@@ -39,10 +39,18 @@ enum class TModBusFunction : std::uint8_t {
     WriteSingleRegister = 6,
     WriteMultipleCoils = 15,
     WriteMultipleRegisters = 16,
+    // Read device identification (MEI type 14).
+    ReadDeviceIdentification = 43,
 };
 
 constexpr std::uint8_t FunctionByte(TModBusFunction function) {
     return static_cast<std::uint8_t>(function);
+}
+
+// Exception codes 10 and 11 come from a gateway that could not reach the device: the link
+// failed, the device refused nothing.
+constexpr bool IsGatewayException(int code) {
+    return code == 10 || code == 11;
 }
 
 // Functions whose replies carry one bit per coil or input, packed eight to a byte.
@@ -73,6 +81,8 @@ struct TModBusFrame {
 // any value but 0 switches the coil on), functions 15 and 16 send all of them (15 packs one bit
 // per value, 0 or not). Throws std::invalid_argument for function 5 or 6 without a value,
 // function 16 with none or more than 123, and function 15 with none or more than 1968.
+// Function 43 sends MEI type 14 with the read code in the address's high byte and the object id
+// in its low byte.
 TModBusFrame BuildRequest(std::uint16_t transactionId, std::uint8_t unitId, TModBusFunction function,
                           std::uint16_t address, std::span<const std::uint16_t> values);
 
@@ -124,6 +134,7 @@ TReplyCutResult CutReply(std::span<const std::uint8_t> received);
 enum class TReplyVerdict {
     Dropped,             // under 6 bytes or not protocol 0: ignored, waiting goes on
     TransactionMismatch, // another request's reply: reported, ignored, waiting goes on
+    CrcError,            // RTU: a frame of the awaited length whose CRC fails: skipped, waiting goes on
     Success,
     ResponseError,    // exception reply, or a reply too short to carry one (codes 4 and 5)
     ResponseMismatch, // another function code
@@ -136,6 +147,12 @@ struct TReplyJudgement {
     std::uint8_t ResponseFunction = 0; // ResponseMismatch
     std::size_t RegistersTaken = 0;    // Success of a read: registers, or bits of functions 1 and 2
 };
+
+// Stores the values the data bytes of a successful read reply carry (after its byte count) from
+// values[0]: registers of function 3 or 4 (at most 125), bits of function 1 or 2 as 0 or 1 each,
+// the low bit of the first byte first; at most values.size(). Returns how many; 0 for a write.
+std::size_t StoreReadData(std::uint8_t function, std::span<const std::uint8_t> data,
+                          std::span<std::uint16_t> values);
 
 // Judges one reply frame against the pending request. On success of function 3 or 4 the carried
 // registers (at most 125, the ones wholly inside the frame, at most values.size()) are stored

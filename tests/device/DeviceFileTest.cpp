@@ -236,9 +236,11 @@ namespace {
 TVelquaSettings ExtendedDevice() {
     TVelquaSettings s = SampleDevice();
     EXPECT_TRUE(SetMBURHOffset(s, "0"));
-    EXPECT_TRUE(SetMBURHGroup(s, -1, "0", "19", "1", "1", "1", "Meter", TModBusTable::InputRegisters));
-    EXPECT_TRUE(SetMBURHGroup(s, -1, "5", "40", "500", "0", "1", "Relays", TModBusTable::Coils));
-    EXPECT_TRUE(SetMBURHGroup(s, -1, "0", "7", "1", "1", "0", "Inputs", TModBusTable::DiscreteInputs));
+    EXPECT_TRUE(
+        SetMBURHGroup(s, -1, "0", "19", "1", "1", "1", "Meter", nullptr, TModBusTable::InputRegisters));
+    EXPECT_TRUE(SetMBURHGroup(s, -1, "5", "40", "500", "0", "1", "Relays", nullptr, TModBusTable::Coils));
+    EXPECT_TRUE(
+        SetMBURHGroup(s, -1, "0", "7", "1", "1", "0", "Inputs", nullptr, TModBusTable::DiscreteInputs));
     EXPECT_TRUE(SetMBURHProps(s, -1, "6", "Energy", "1", "0", "0", "65535"));
     EXPECT_TRUE(SetMBURHFormat(s, 4, TValueFormat::Hex, TWordOrder::ABCD));
     EXPECT_TRUE(SetMBURHFormat(s, 6, TValueFormat::F32, TWordOrder::CDAB));
@@ -342,15 +344,16 @@ namespace {
 
 TEST(SetMBURHGroup, AReplacedGroupKeepsItsTableUnlessAnotherIsGiven) {
     TVelquaSettings s;
-    ASSERT_TRUE(SetMBURHGroup(s, -1, "0", "9", "1", "1", "1", "Relays", TModBusTable::Coils));
+    ASSERT_TRUE(SetMBURHGroup(s, -1, "0", "9", "1", "1", "1", "Relays", nullptr, TModBusTable::Coils));
     ASSERT_TRUE(SetMBURHGroup(s, -1, "0", "9", "1", "1", "1", "Setpoints"));
     // Same registers in the same table: refused.
-    EXPECT_FALSE(SetMBURHGroup(s, -1, "5", "6", "1", "1", "1", "", TModBusTable::Coils));
+    EXPECT_FALSE(SetMBURHGroup(s, -1, "5", "6", "1", "1", "1", "", nullptr, TModBusTable::Coils));
     const int coils = s.MBURHGroups[0].Table == TModBusTable::Coils ? 0 : 1;
     ASSERT_TRUE(SetMBURHGroup(s, coils, "0", "19", "1", "1", "1", "Relays"));
     EXPECT_EQ(s.MBURHGroups[static_cast<std::size_t>(coils)].Table, TModBusTable::Coils);
     EXPECT_EQ(s.MBURHGroups[static_cast<std::size_t>(coils)].Hi, 19);
-    ASSERT_TRUE(SetMBURHGroup(s, coils, "0", "19", "1", "1", "1", "Inputs", TModBusTable::DiscreteInputs));
+    ASSERT_TRUE(
+        SetMBURHGroup(s, coils, "0", "19", "1", "1", "1", "Inputs", nullptr, TModBusTable::DiscreteInputs));
     EXPECT_EQ(s.MBURHGroups[static_cast<std::size_t>(coils)].Table, TModBusTable::DiscreteInputs);
 }
 

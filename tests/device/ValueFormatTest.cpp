@@ -162,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(ValueFormat, Refused, ::testing::ValuesIn(kRefused),
 TEST(ValueFormat, KindValuesKeepTheRegistersRange) {
     const TRegisterFormat signed1 = F(TValueFormat::Kind, ABCD, 6);
     EXPECT_TRUE(TextToRegisters(signed1, "-1.5", static_cast<std::uint16_t>(-20), 20).Ok());
-    EXPECT_EQ(TextToRegisters(signed1, "2.1", static_cast<std::uint16_t>(-20), 20).Error, TValueTextError::OutOfRange);
+    EXPECT_EQ(TextToRegisters(signed1, "2.1", static_cast<std::uint16_t>(-20), 20).Error,
+              TValueTextError::OutOfRange);
 }
 
 TEST(ValueFormat, TextsAcceptedBeyondTheShownForm) {
@@ -188,8 +189,9 @@ TEST(ValueFormat, TextsAcceptedBeyondTheShownForm) {
 }
 
 TEST(ValueFormat, NamesReadBackInAnyLetterCase) {
-    for (auto format : {TValueFormat::Kind, TValueFormat::Hex, TValueFormat::Bin, TValueFormat::U32, TValueFormat::I32,
-                        TValueFormat::F32, TValueFormat::U64, TValueFormat::I64, TValueFormat::F64})
+    for (auto format :
+         {TValueFormat::Kind, TValueFormat::Hex, TValueFormat::Bin, TValueFormat::U32, TValueFormat::I32,
+          TValueFormat::F32, TValueFormat::U64, TValueFormat::I64, TValueFormat::F64})
         EXPECT_EQ(FormatByName(FormatName(format)), format);
     for (auto order : {ABCD, CDAB, BADC, DCBA})
         EXPECT_EQ(WordOrderByName(WordOrderName(order)), order);

@@ -337,8 +337,8 @@ TEST_F(TablesEngineTest, CoilsAreWrittenWithFunction5AndRunsOfMarkedCoilsWithFun
     engine->SetWritePending(true);
     Run();
     timers.Step(2);
-    EXPECT_EQ(TakeEvents(), (Events{"write? 5 1=1", "written 1=1", "write? 15 4=1", "written 4=1", "written 5=0",
-                                    "written 6=1"}));
+    EXPECT_EQ(TakeEvents(), (Events{"write? 5 1=1", "written 1=1", "write? 15 4=1", "written 4=1",
+                                    "written 5=0", "written 6=1"}));
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0], (TBytes{0, 1, 0, 0, 0, 6, 17, 5, 0, 1, 0xFF, 0}));
@@ -346,7 +346,8 @@ TEST_F(TablesEngineTest, CoilsAreWrittenWithFunction5AndRunsOfMarkedCoilsWithFun
     EXPECT_EQ(coils.CurrentValue(6), 1);
 }
 
-TEST_F(TablesEngineTest, AValueOfSeveralRegistersIsWrittenInOneFunction16RequestWhenAllItsRegistersAreMarked) {
+TEST_F(TablesEngineTest,
+       AValueOfSeveralRegistersIsWrittenInOneFunction16RequestWhenAllItsRegistersAreMarked) {
     engine->SetRegisterFormat(2, TValueFormat::F32, TWordOrder::ABCD);
     engine->SetRegisterFormat(6, TValueFormat::U64, TWordOrder::CDAB);
     engine->AddWindow(0, 10, "H", MsToDateTime(1000));
@@ -364,8 +365,9 @@ TEST_F(TablesEngineTest, AValueOfSeveralRegistersIsWrittenInOneFunction16Request
     engine->SetWritePending(true);
     Run();
     timers.Step(4);
-    EXPECT_EQ(TakeEvents(), (Events{"write? 16 2=16672", "written 2=16672", "written 3=0", "write? 6 6=1",
-                                    "written 6=1", "write? 6 7=2", "written 7=2", "write? 6 8=3", "written 8=3"}));
+    EXPECT_EQ(TakeEvents(),
+              (Events{"write? 16 2=16672", "written 2=16672", "written 3=0", "write? 6 6=1", "written 6=1",
+                      "write? 6 7=2", "written 7=2", "write? 6 8=3", "written 8=3"}));
     const auto requests = server.Requests();
     ASSERT_GE(requests.size(), 1u);
     EXPECT_EQ(requests[0], (TBytes{0, 1, 0, 0, 0, 11, 17, 16, 0, 2, 0, 2, 4, 0x41, 0x20, 0, 0}));

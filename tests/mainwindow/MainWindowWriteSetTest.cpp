@@ -2,16 +2,17 @@
 // grid, writing a set to a loopback device, saving and opening .rws files through the file
 // dialogs, and the value entry dialog the window owns.
 
+#include "FakeModbusServer.h"
 #include "LibModbusServer.h"
 #include "MainWindowFixture.h"
 #include "WriteSetFakes.h"
+#include "device/RegisterLists.h"
+#include "device/qt/SettingsDialog.h"
 #include "i18n/LocApplication.h"
 #include "i18n/LocExtraGroups.h"
 #include "i18n/LocGroupData.h"
-#include "FakeModbusServer.h"
 #include "mainwindow/grid/RegisterGridPane.h"
 #include "mainwindow/grid/RegisterGridView.h"
-#include "device/qt/SettingsDialog.h"
 #include "mainwindow/valueneeded/ValueNeededDialog.h"
 #include "widgets/LabeledEdit.h"
 
@@ -105,6 +106,28 @@ private slots:
         for (const char* name : pending)
             QVERIFY2(!w.Shown(name), name);
         QVERIFY(!w.Shown("btRVWriteOpen"));
+    }
+
+    // A float over two registers: entered on either of its rows, written whole with one request,
+    // read back and shown on its first row, the second pointing to it.
+    void AFloatIsWrittenWholeAndShownOnItsFirstRow() {
+        TConnectedWindow w;
+        QVERIFY(zq::SetMBURHProps(w.F.Settings, -1, "4", "Power", "0", "0", "0", "65535"));
+        QVERIFY(zq::SetMBURHFormat(w.F.Settings, 4, zq::TValueFormat::F32, zq::TWordOrder::CDAB));
+        w.Connect();
+        w.Entry.Separator = ".";
+        w.Enter(5, "-1.5e3", zq::vrWriteAll);
+        QCOMPARE(w.Entry.Requests.back().RegNo, std::uint16_t(4));
+        // -1500.0f is 0xC4BB8000; low word first.
+        QTRY_COMPARE_WITH_TIMEOUT(w.Server.Register(5), std::uint16_t(0xC4BB), 5000);
+        QCOMPARE(w.Server.Register(4), std::uint16_t(0x8000));
+        QVERIFY2(w.F.Log().filter("Registers write request").size() == 1,
+                 qPrintable(w.F.Log().join(QChar(10))));
+
+        auto* grid = w.F.Control<zq::grid::TRegisterGridView>("sgMBURegisters");
+        const int cur = w.F.Window->findChild<zq::grid::TRegisterGridPane*>()->Columns().ColCur;
+        QTRY_COMPARE_WITH_TIMEOUT(grid->model()->index(4, cur).data().toString(), QString("-1500"), 5000);
+        QCOMPARE(grid->model()->index(5, cur).data().toString(), QString("\u2191 4"));
     }
 
     void WriteRwsWritesTheSetToTheDevice() {
@@ -277,11 +300,12 @@ private slots:
         const auto state = [&] { return f.Control<QLabel>("lbMBURegistersState")->text(); };
         QCOMPARE(state(), QString("Awaits writing: 1"));
 
-        const zq::engine::TMBUConnection* before = controller.Engine();
         const int results = controller.Results();
         closeNow = true;
         QTRY_VERIFY_WITH_TIMEOUT(server.Accepted() == 2 && controller.Results() > results + 2, 5000);
-        QVERIFY(controller.Engine() != before);
+        // The old engine is idle when the reconnect comes after its pause, so the new one may take
+        // its address: the reconnect shows in the log.
+        QCOMPARE(f.Log().filter(": Connection to 127.0.0.1:").size(), 2);
         QCOMPARE(state(), QString("Awaits writing: 1"));
         QCOMPARE(tabs->currentIndex(), 1);
         QCOMPARE(pane->ShownGroupIndex(), 1);

@@ -130,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Input registers 0..3 and coils 5..14 described; discrete inputs from the pattern.
 TEST(ServeTables, ReadsEachTableAndWritesCoilsPackedLowBitFirst) {
-    SimDevice device = SimDevice::Described(
-        {{0, 3, TModBusTable::InputRegisters}, {5, 14, TModBusTable::Coils}}, {});
+    SimDevice device =
+        SimDevice::Described({{0, 3, TModBusTable::InputRegisters}, {5, 14, TModBusTable::Coils}}, {});
     const std::uint16_t inputs[] = {0x4120, 0};
     device.Write(0, inputs, 0.0, TModBusTable::InputRegisters);
     const auto serve = [&](const Bytes& pdu) {

@@ -83,7 +83,14 @@ INSTANTIATE_TEST_SUITE_P(Frames, BuildRequestTest,
                                              TModBusFunction::WriteMultipleRegisters,
                                              1,
                                              {1, 0xFFFE},
-                                             {0, 0, 0, 0, 0, 11, 7, 16, 0, 1, 0, 2, 4, 0, 1, 0xFF, 0xFE}}),
+                                             {0, 0, 0, 0, 0, 11, 7, 16, 0, 1, 0, 2, 4, 0, 1, 0xFF, 0xFE}},
+                                         TBuildCase{"ReadDeviceIdentificationBasicFromObject2",
+                                                    9,
+                                                    17,
+                                                    TModBusFunction::ReadDeviceIdentification,
+                                                    0x0102,
+                                                    {},
+                                                    {0, 9, 0, 0, 0, 5, 17, 43, 14, 1, 2}}),
                          [](const auto& info) { return info.param.Name; });
 
 TEST(BuildRequestTest, RefusesWritesWithoutFittingValues) {
@@ -228,6 +235,7 @@ TEST_P(JudgeReplyTest, DecidesAsTheClientActs) {
     EXPECT_EQ(result.Verdict, c.Verdict);
     switch (c.Verdict) {
     case TReplyVerdict::Dropped:
+    case TReplyVerdict::CrcError: // RTU only
     case TReplyVerdict::Success:
         break;
     case TReplyVerdict::TransactionMismatch:
@@ -309,24 +317,63 @@ namespace {
 // The other tables: requests of functions 1, 2, 4, 5 and 15, and bit replies unpacked.
 INSTANTIATE_TEST_SUITE_P(
     Tables, BuildRequestTest,
-    testing::Values(TBuildCase{"ReadCoils10", 1, 1, TModBusFunction::ReadCoils, 19, std::vector<std::uint16_t>(10),
+    testing::Values(TBuildCase{"ReadCoils10",
+                               1,
+                               1,
+                               TModBusFunction::ReadCoils,
+                               19,
+                               std::vector<std::uint16_t>(10),
                                {0, 1, 0, 0, 0, 6, 1, 1, 0, 19, 0, 10}},
-                    TBuildCase{"ReadDiscreteInputs3", 2, 1, TModBusFunction::ReadDiscreteInputs, 0,
-                               std::vector<std::uint16_t>(3), {0, 2, 0, 0, 0, 6, 1, 2, 0, 0, 0, 3}},
-                    TBuildCase{"ReadInputRegisters125", 3, 1, TModBusFunction::ReadInputRegisters, 0x0102,
-                               std::vector<std::uint16_t>(125), {0, 3, 0, 0, 0, 6, 1, 4, 1, 2, 0, 125}},
-                    TBuildCase{"WriteCoilOn", 4, 1, TModBusFunction::WriteSingleCoil, 172, {1},
+                    TBuildCase{"ReadDiscreteInputs3",
+                               2,
+                               1,
+                               TModBusFunction::ReadDiscreteInputs,
+                               0,
+                               std::vector<std::uint16_t>(3),
+                               {0, 2, 0, 0, 0, 6, 1, 2, 0, 0, 0, 3}},
+                    TBuildCase{"ReadInputRegisters125",
+                               3,
+                               1,
+                               TModBusFunction::ReadInputRegisters,
+                               0x0102,
+                               std::vector<std::uint16_t>(125),
+                               {0, 3, 0, 0, 0, 6, 1, 4, 1, 2, 0, 125}},
+                    TBuildCase{"WriteCoilOn",
+                               4,
+                               1,
+                               TModBusFunction::WriteSingleCoil,
+                               172,
+                               {1},
                                {0, 4, 0, 0, 0, 6, 1, 5, 0, 172, 0xFF, 0}},
-                    TBuildCase{"WriteCoilOnFromAnyNonZero", 4, 1, TModBusFunction::WriteSingleCoil, 172, {0x8000},
+                    TBuildCase{"WriteCoilOnFromAnyNonZero",
+                               4,
+                               1,
+                               TModBusFunction::WriteSingleCoil,
+                               172,
+                               {0x8000},
                                {0, 4, 0, 0, 0, 6, 1, 5, 0, 172, 0xFF, 0}},
-                    TBuildCase{"WriteCoilOff", 5, 1, TModBusFunction::WriteSingleCoil, 172, {0},
+                    TBuildCase{"WriteCoilOff",
+                               5,
+                               1,
+                               TModBusFunction::WriteSingleCoil,
+                               172,
+                               {0},
                                {0, 5, 0, 0, 0, 6, 1, 5, 0, 172, 0, 0}},
                     // 10 coils: two bytes, the low bit of the first byte is the first coil.
-                    TBuildCase{"WriteCoilsTen", 6, 1, TModBusFunction::WriteMultipleCoils, 19,
+                    TBuildCase{"WriteCoilsTen",
+                               6,
+                               1,
+                               TModBusFunction::WriteMultipleCoils,
+                               19,
                                {1, 0, 1, 1, 0, 0, 1, 1, 1, 0},
                                {0, 6, 0, 0, 0, 9, 1, 15, 0, 19, 0, 10, 2, 0xCD, 0x01}},
-                    TBuildCase{"WriteCoilsEight", 7, 1, TModBusFunction::WriteMultipleCoils, 0,
-                               {1, 1, 1, 1, 1, 1, 1, 1}, {0, 7, 0, 0, 0, 8, 1, 15, 0, 0, 0, 8, 1, 0xFF}}),
+                    TBuildCase{"WriteCoilsEight",
+                               7,
+                               1,
+                               TModBusFunction::WriteMultipleCoils,
+                               0,
+                               {1, 1, 1, 1, 1, 1, 1, 1},
+                               {0, 7, 0, 0, 0, 8, 1, 15, 0, 0, 0, 8, 1, 0xFF}}),
     [](const auto& info) { return info.param.Name; });
 
 TEST(BuildRequestTest, RefusesCoilWritesWithoutFittingValues) {
@@ -334,38 +381,47 @@ TEST(BuildRequestTest, RefusesCoilWritesWithoutFittingValues) {
     EXPECT_THROW(BuildRequest(1, 1, TModBusFunction::WriteSingleCoil, 0, none), std::invalid_argument);
     EXPECT_THROW(BuildRequest(1, 1, TModBusFunction::WriteMultipleCoils, 0, none), std::invalid_argument);
     EXPECT_THROW(BuildRequest(1, 1, TModBusFunction::WriteMultipleCoils, 0, tooMany), std::invalid_argument);
-    EXPECT_EQ(BuildRequest(1, 1, TModBusFunction::WriteMultipleCoils, 0, std::vector<std::uint16_t>(kMaxWriteCoils))
-                  .Size,
-              13u + 246u);
+    EXPECT_EQ(
+        BuildRequest(1, 1, TModBusFunction::WriteMultipleCoils, 0, std::vector<std::uint16_t>(kMaxWriteCoils))
+            .Size,
+        13u + 246u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, CutReplyTest,
-    testing::Values(TReplyCutCase{"CoilsByByteCount", WithTail(ReplyFrame(5, {1, 2, 0xCD, 1}), 13), TFrameCut::Frame, 11,
-                                  11},
-                    TReplyCutCase{"DiscreteWaitsForItsBytes", ReplyFrame(5, {2, 2, 0xCD}), TFrameCut::NeedMore, 0, 0},
-                    TReplyCutCase{"InputRegisters", ReplyFrame(5, {4, 2, 0, 1}), TFrameCut::Frame, 11, 11},
-                    TReplyCutCase{"CoilEchoWithLengthFive", ReplyFrame(5, {5, 0, 1, 0xFF, 0}), TFrameCut::Frame, 12,
-                                  12},
-                    TReplyCutCase{"CoilsEchoWithLengthFive", ReplyFrame(5, {15, 0, 1, 0, 10}), TFrameCut::Frame, 12,
-                                  12}),
+    testing::Values(
+        TReplyCutCase{"CoilsByByteCount", WithTail(ReplyFrame(5, {1, 2, 0xCD, 1}), 13), TFrameCut::Frame, 11,
+                      11},
+        TReplyCutCase{"DiscreteWaitsForItsBytes", ReplyFrame(5, {2, 2, 0xCD}), TFrameCut::NeedMore, 0, 0},
+        TReplyCutCase{"InputRegisters", ReplyFrame(5, {4, 2, 0, 1}), TFrameCut::Frame, 11, 11},
+        TReplyCutCase{"CoilEchoWithLengthFive", ReplyFrame(5, {5, 0, 1, 0xFF, 0}), TFrameCut::Frame, 12, 12},
+        TReplyCutCase{"CoilsEchoWithLengthFive", ReplyFrame(5, {15, 0, 1, 0, 10}), TFrameCut::Frame, 12, 12}),
     [](const auto& info) { return info.param.Name; });
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, JudgeReplyTest,
     testing::Values(
         // Bits from the low bit of the first byte; only as many as asked (4), not the byte's 8.
-        TJudgeCase{"CoilsFourOfAByte", Reply(1, {1, 1, 0b1010'0101}), 1, TReplyVerdict::Success, 0, {1, 0, 1, 0}},
-        TJudgeCase{"DiscreteOverTwoBytes", Reply(1, {2, 2, 0b1000'0110, 0b0000'0001}), 2, TReplyVerdict::Success, 0,
+        TJudgeCase{
+            "CoilsFourOfAByte", Reply(1, {1, 1, 0b1010'0101}), 1, TReplyVerdict::Success, 0, {1, 0, 1, 0}},
+        TJudgeCase{"DiscreteOverTwoBytes",
+                   Reply(1, {2, 2, 0b1000'0110, 0b0000'0001}),
+                   2,
+                   TReplyVerdict::Success,
+                   0,
                    {0, 1, 1, 0}},
         // A reply cut short carries only the bits of its bytes.
         TJudgeCase{"CoilsByteCountPastTheFrame", Reply(1, {1, 2}), 1, TReplyVerdict::Success, 0, kZero},
-        TJudgeCase{"InputRegisters", Reply(1, {4, 4, 0x12, 0x34, 0xFF, 0xFE}), 4, TReplyVerdict::Success, 0,
+        TJudgeCase{"InputRegisters",
+                   Reply(1, {4, 4, 0x12, 0x34, 0xFF, 0xFE}),
+                   4,
+                   TReplyVerdict::Success,
+                   0,
                    {0x1234, 0xFFFE, 0, 0}},
         TJudgeCase{"CoilWriteEcho", Reply(1, {5, 0, 1, 0xFF, 0}), 5, TReplyVerdict::Success, 0, kZero},
         TJudgeCase{"CoilsException", Reply(1, {0x8F, 2}), 15, TReplyVerdict::ResponseError, 2, kZero},
-        TJudgeCase{"InputRegistersAnsweredAsHolding", Reply(1, {3, 2, 0, 1}), 4, TReplyVerdict::ResponseMismatch, 3,
-                   kZero}),
+        TJudgeCase{"InputRegistersAnsweredAsHolding", Reply(1, {3, 2, 0, 1}), 4,
+                   TReplyVerdict::ResponseMismatch, 3, kZero}),
     [](const auto& info) { return info.param.Name; });
 
 TEST(JudgeReplyTest, CountsTheBitsItTook) {

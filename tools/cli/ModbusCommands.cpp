@@ -4,6 +4,8 @@
 #include "ExchangeTexts.h"
 #include "ModBusClient.h"
 #include "ValueFormat.h"
+#include "session/traffic/TrafficRecorder.h"
+#include "session/traffic/TrafficText.h"
 
 #include <memory>
 #include <string>
@@ -23,6 +25,8 @@ struct TLinkArguments {
     std::string Offset = "0";
     std::string TimeOut = "3000";
     std::string ConnectTimeOut = "1000";
+    bool Trace = false;
+    bool Rtu = false;
 };
 
 void AddLinkOptions(CLI::App& command, TLinkArguments& arguments) {
@@ -51,6 +55,9 @@ void AddLinkOptions(CLI::App& command, TLinkArguments& arguments) {
         ->type_name("MS")
         ->capture_default_str()
         ->check(CanonicalRange(1, kLongestWaitMs, "a time-out in ms"));
+    command.add_flag("--trace", arguments.Trace,
+                     "Print every piece of bytes on the wire and the verdict on it on stderr");
+    command.add_flag("--rtu", arguments.Rtu, "Modbus RTU over TCP (a transparent converter) instead of Modbus TCP");
 }
 
 std::int64_t Number(const std::string& checkedText) {
@@ -69,6 +76,7 @@ public:
         Client_.TimeOut = static_cast<std::uint32_t>(Number(arguments.TimeOut));
         Client_.UnitID = static_cast<std::uint8_t>(Number(arguments.Unit));
         Client_.BaseRegister = static_cast<std::uint16_t>(Number(arguments.Offset));
+        Client_.Protocol = arguments.Rtu ? TModbusProtocol::Rtu : TModbusProtocol::Tcp;
         Client_.OnResponseError = [this](std::uint8_t, std::uint8_t code, const TModBusResponseBuffer&) {
             Fail(2, ModbusErrorLine(code));
         };
@@ -76,10 +84,17 @@ public:
             Fail(3, LinkErrorLine(TLinkError::FunctionMismatch));
         };
         Client_.OnTimeOutError = [this](TModBusClient&) { Fail(3, LinkErrorLine(TLinkError::TimedOut)); };
+        Client_.OnCrcError = [this](TModBusClient&) { Fail(3, LinkErrorLine(TLinkError::CrcError)); };
         // The client keeps waiting for its own reply after a stale one.
         Client_.OnTransactionMismatch = [this](std::uint16_t, std::uint16_t, const TModBusResponseBuffer&) {
             Context_.Err << LinkErrorLine(TLinkError::TransactionMismatch) << '\n';
         };
+        if (arguments.Trace) {
+            Trace_.OnEntry = [this](const TTrafficRecord& record) {
+                Context_.Err << TrafficLine(record, EnglishTexts()) << '\n';
+            };
+            Client_.SetTrafficObserver(&Trace_);
+        }
     }
 
     // Runs request(client); true when it succeeded.
@@ -102,6 +117,8 @@ private:
     }
 
     TCliContext& Context_;
+    // Before the client: its last disconnect still reaches the trace.
+    TTrafficRecorder Trace_{64};
     TModBusClient Client_;
 };
 
@@ -117,9 +134,9 @@ struct TValueArguments {
 };
 
 void AddValueOptions(CLI::App& command, TValueArguments& arguments, bool readOnlyTables) {
-    const std::vector<std::string> tables = readOnlyTables
-                                                ? std::vector<std::string>{"holding", "input", "coils", "discrete"}
-                                                : std::vector<std::string>{"holding", "coils"};
+    const std::vector<std::string> tables =
+        readOnlyTables ? std::vector<std::string>{"holding", "input", "coils", "discrete"}
+                       : std::vector<std::string>{"holding", "coils"};
     command.add_option("--table", arguments.Table, "Modbus table")
         ->capture_default_str()
         ->check(CLI::IsMember(tables));
@@ -197,7 +214,8 @@ void RegisterModbusCommands(CLI::App& app, TCliContext& context) {
         // not printed (nor a value they would complete), and the read fails.
         for (std::size_t i = 0; i + width <= received; i += width) {
             const auto text = RegistersToText(format, std::span(values).subspan(i, width), ".");
-            context.Out << static_cast<std::uint16_t>(reg + static_cast<std::int64_t>(i)) << ": " << *text << '\n';
+            context.Out << static_cast<std::uint16_t>(reg + static_cast<std::int64_t>(i)) << ": " << *text
+                        << '\n';
         }
         if (received < n) {
             context.Err << ShortReplyLine(received, n) << '\n';
@@ -213,7 +231,9 @@ void RegisterModbusCommands(CLI::App& app, TCliContext& context) {
         "write", "Write one holding register (function 6, or 16 with --fc16), a value of several registers "
                  "(function 16) or a coil (function 5)");
     AddLinkOptions(*write, *writeArguments);
-    write->add_option("VALUE", *value, "New value in the format (a coil: 0 or 1)")->type_name("V")->required();
+    write->add_option("VALUE", *value, "New value in the format (a coil: 0 or 1)")
+        ->type_name("V")
+        ->required();
     write->add_flag("--fc16", *multiple, "Write a single register with function 16 instead of 6");
     AddValueOptions(*write, *writeValues, false);
     write->callback([&context, writeArguments, writeValues, value, multiple] {

@@ -91,7 +91,8 @@ DeviceLoad BuildDevice(const TVelquaSettings& description) {
         if (width < 2)
             continue;
         const bool floating = props.Format == TValueFormat::F32 || props.Format == TValueFormat::F64;
-        const std::string text = floating ? std::to_string(props.Addr) + ".5" : std::to_string(props.Addr * 1000);
+        const std::string text =
+            floating ? std::to_string(props.Addr) + ".5" : std::to_string(props.Addr * 1000);
         const TValueTextResult registers = TextToRegisters(props.RegisterFormat(), text);
         for (const TModBusTable table : {TModBusTable::HoldingRegisters, TModBusTable::InputRegisters})
             if (registers.Ok() && device.Serves(props.Addr, width, table))

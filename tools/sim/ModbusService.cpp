@@ -140,7 +140,6 @@ ServiceResult WriteCoils(const SimRequest& request, ServiceResult result, SimDev
 
 } // namespace
 
-
 ServiceResult Serve(const SimRequest& request, SimDevice& device, double seconds) {
     ServiceResult result;
     DescribeRange(request, result);

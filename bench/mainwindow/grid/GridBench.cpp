@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QScrollBar>
 
+#include <bit>
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -37,7 +39,8 @@ struct TBigGroup {
                                           false, false, 0, 0xFFFF);
         if (floats)
             for (std::uint32_t address = 0; address < 65535; address += 2)
-                engine->SetRegisterFormat(static_cast<std::uint16_t>(address), TValueFormat::F32, TWordOrder::CDAB);
+                engine->SetRegisterFormat(static_cast<std::uint16_t>(address), TValueFormat::F32,
+                                          TWordOrder::CDAB);
         engine->AddWindow(0, 65535, "Everything", 1.0);
         pane.resize(1200, 900);
         pane.show();
@@ -90,7 +93,8 @@ void BM_UpdateReadCells(benchmark::State& state) {
         state.PauseTiming();
         ++value;
         for (std::uint32_t reg = first; reg <= last; ++reg)
-            window->StoreValue(static_cast<std::uint16_t>(reg), static_cast<std::uint16_t>(value + reg), 46000.5);
+            window->StoreValue(static_cast<std::uint16_t>(reg), static_cast<std::uint16_t>(value + reg),
+                               46000.5);
         state.ResumeTiming();
         rig.pane.UpdateReadCells(*rig.engine, first, last);
         if (paint)
@@ -102,6 +106,38 @@ BENCHMARK(BM_UpdateReadCells)
     ->ArgsProduct({{10, 65410}, {0, 1}, {0, 1}})
     ->ArgNames({"first", "repaint", "floats"})
     ->Unit(benchmark::kMicrosecond);
+
+// A screen of 32-bit floats refreshed: every register on screen takes a new value (a float that
+// changes in all its digits) and the grid repaints. Target: under 1 ms a refresh.
+void BM_FloatScreenRefresh(benchmark::State& state) {
+    auto& rig = Rig(true);
+    rig.pane.ShowGroup(rig.engine.get(), 0);
+    auto* view = rig.pane.sgMBURegisters;
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
+    QApplication::processEvents();
+    const int top = view->rowAt(0);
+    const int bottom = view->rowAt(view->viewport()->height() - 1);
+    const auto first = static_cast<std::uint16_t>(top & ~1);
+    const auto last = static_cast<std::uint16_t>(bottom < 0 ? top + 60 : bottom + 1);
+    auto* window = rig.engine->Windows(0);
+    float value = 1.0F / 3.0F;
+    for (auto _ : state) {
+        state.PauseTiming();
+        value *= 1.0001F;
+        for (std::uint32_t reg = first; reg + 1 <= last; reg += 2) {
+            const auto bits = std::bit_cast<std::uint32_t>(value + static_cast<float>(reg));
+            window->StoreValue(static_cast<std::uint16_t>(reg), static_cast<std::uint16_t>(bits), 46000.5);
+            window->StoreValue(static_cast<std::uint16_t>(reg + 1), static_cast<std::uint16_t>(bits >> 16),
+                               46000.5);
+        }
+        state.ResumeTiming();
+        rig.pane.UpdateReadCells(*rig.engine, first, last);
+        QApplication::processEvents(); // the repaint the change asked for
+    }
+    state.counters["rows"] = static_cast<double>(last - first + 1);
+    view->verticalScrollBar()->setValue(0);
+}
+BENCHMARK(BM_FloatScreenRefresh)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,10 +1,13 @@
 #include "DialogParts.h"
 
 #include "device/DeviceLines.h"
+#include "i18n/LocApplication.h"
+#include "i18n/extra/DialogHintTexts.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 
@@ -42,6 +45,27 @@ void LocalizeValTypes(QComboBox* Box) {
     SetComboItems(Box, items);
 }
 
+void LocalizeTableList(QComboBox* Box) {
+    QStringList items;
+    for (const TModBusTable table : kAllTables)
+        items << Q(TableText(table));
+    SetComboItems(Box, items);
+}
+
+void LocalizeFormatList(QComboBox* Box) {
+    QStringList items;
+    for (int f = 0; f <= static_cast<int>(TValueFormat::F64); ++f)
+        items << Q(FormatText(static_cast<TValueFormat>(f)));
+    SetComboItems(Box, items);
+}
+
+void LocalizeWordOrderList(QComboBox* Box) {
+    QStringList items;
+    for (int o = 0; o <= static_cast<int>(TWordOrder::DCBA); ++o)
+        items << Q(WordOrderText(static_cast<TWordOrder>(o)));
+    SetComboItems(Box, items);
+}
+
 void AddOkCancel(QDialog* Dialog, QBoxLayout* Layout, QPushButton*& Ok, QPushButton*& Cancel) {
     auto* row = new QHBoxLayout;
     row->addStretch(1);
@@ -57,6 +81,22 @@ void AddOkCancel(QDialog* Dialog, QBoxLayout* Layout, QPushButton*& Ok, QPushBut
     row->addWidget(Cancel);
     Layout->addLayout(row);
     QObject::connect(Cancel, &QPushButton::clicked, Dialog, &QDialog::reject);
+}
+
+void AddOffsetNote(QDialog* Dialog, QBoxLayout* Layout) {
+    auto* note = new QLabel(Dialog);
+    note->setObjectName("lbOffsetNote");
+    note->setWordWrap(true);
+    note->hide();
+    Layout->addWidget(note);
+}
+
+void ShowOffsetNote(QDialog* Dialog, std::uint16_t Offset) {
+    auto* note = Dialog->findChild<QLabel*>("lbOffsetNote");
+    if (note == nullptr)
+        return;
+    note->setText(Q(i18n::LocExtraText(i18n::kDialogHintTexts, "OFFSETNOTE") + " " + std::to_string(Offset) + "."));
+    note->setVisible(Offset != 0);
 }
 
 void FitToContents(QDialog* Dialog) {

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -29,12 +30,24 @@ void SetComboItems(QComboBox* Box, const QStringList& Items);
 void LocalizeUnitList(QComboBox* Box);
 // The seven value kinds with their ranges in the system's decimal separator.
 void LocalizeValTypes(QComboBox* Box);
+// The four Modbus tables, in the order of kAllTables.
+void LocalizeTableList(QComboBox* Box);
+// The value formats (the kind first, in TValueFormat's order) and the word
+// orders (in TWordOrder's order).
+void LocalizeFormatList(QComboBox* Box);
+void LocalizeWordOrderList(QComboBox* Box);
 // The decimal separator of the user's locale.
 QString SystemDecimalSeparator();
 
 // btOK (the default button, accepts) and btCancel (rejects), right-aligned
 // at the end of Layout.
 void AddOkCancel(QDialog* Dialog, QBoxLayout* Layout, QPushButton*& Ok, QPushButton*& Cancel);
+
+// A wrapped note line, hidden until ShowOffsetNote fills it, added to Layout:
+// the group and register dialogs take addresses as stored, while the device
+// editor's lists show them with the register offset.
+void AddOffsetNote(QDialog* Dialog, QBoxLayout* Layout);
+void ShowOffsetNote(QDialog* Dialog, std::uint16_t Offset);
 
 // Keeps a dialog's size at least what its layout needs after a language
 // change made its texts longer.

@@ -2,12 +2,14 @@
 
 #include "DialogParts.h"
 #include "i18n/LocGroupData.h"
+#include "i18n/extra/DataFormatTexts.h"
 #include "widgets/Help.h"
 #include "widgets/LabeledEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -45,6 +47,13 @@ TfmSetMBURGroup::TfmSetMBURGroup(QWidget* Parent) : QDialog(Parent), FLoc(this) 
     LocalizeUnitList(cbMBURGroupUpdatePerUnits);
     cbMBURGroupUpdatePerUnits->setCurrentIndex(0);
     leMBURGroupName = NamedEdit(this, "leMBURGroupName", 0);
+    lbMBURGroupTable = new QLabel(this);
+    lbMBURGroupTable->setObjectName("lbMBURGroupTable");
+    cbMBURGroupTable = new QComboBox(this);
+    cbMBURGroupTable->setObjectName("cbMBURGroupTable");
+    lbMBURGroupTable->setBuddy(cbMBURGroupTable);
+    LocalizeTable();
+    cbMBURGroupTable->setCurrentIndex(0);
     cbMBURGroupEn = new QCheckBox(this);
     cbMBURGroupEn->setObjectName("cbMBURGroupEn");
     cbMBURGroupEn->setChecked(true);
@@ -57,7 +66,12 @@ TfmSetMBURGroup::TfmSetMBURGroup(QWidget* Parent) : QDialog(Parent), FLoc(this) 
     period->addWidget(leMBURGroupUpdatePer, 1);
     period->addWidget(cbMBURGroupUpdatePerUnits, 0, Qt::AlignBottom);
     grid->addLayout(period, 0, 2);
-    grid->addWidget(leMBURGroupName, 1, 0, 1, 3);
+    grid->addWidget(leMBURGroupName, 1, 0, 1, 2);
+    auto* table = new QVBoxLayout;
+    table->setSpacing(2);
+    table->addWidget(lbMBURGroupTable);
+    table->addWidget(cbMBURGroupTable);
+    grid->addLayout(table, 1, 2, Qt::AlignBottom);
     grid->addWidget(cbMBURGroupEn, 2, 0, 1, 3);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
@@ -65,6 +79,7 @@ TfmSetMBURGroup::TfmSetMBURGroup(QWidget* Parent) : QDialog(Parent), FLoc(this) 
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
+    AddOffsetNote(this, layout);
     layout->addStretch(1);
     AddOkCancel(this, layout, btOK, btCancel);
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
@@ -73,16 +88,25 @@ TfmSetMBURGroup::TfmSetMBURGroup(QWidget* Parent) : QDialog(Parent), FLoc(this) 
     setTabOrder(leMBURGroupHi, leMBURGroupUpdatePer);
     setTabOrder(leMBURGroupUpdatePer, cbMBURGroupUpdatePerUnits);
     setTabOrder(cbMBURGroupUpdatePerUnits, leMBURGroupName);
-    setTabOrder(leMBURGroupName, cbMBURGroupEn);
+    setTabOrder(leMBURGroupName, cbMBURGroupTable);
+    setTabOrder(cbMBURGroupTable, cbMBURGroupEn);
     setTabOrder(cbMBURGroupEn, btOK);
     setTabOrder(btOK, btCancel);
 
-    widgets::InstallHelpKey(this, widgets::kHelpGroupDialog);
+    // F1 on the table choice explains the tables.
+    widgets::InstallHelpKey(this, [this] {
+        return cbMBURGroupTable->hasFocus() ? widgets::kHelpDataFormats : widgets::kHelpGroupDialog;
+    });
     resize(497, minimumSizeHint().height());
 }
 
 void TfmSetMBURGroup::RegisterTexts() {
     FLoc.Register(i18n::LocApplication, i18n::kLocGroupWSetMbuGroup);
+}
+
+void TfmSetMBURGroup::LocalizeTable() {
+    lbMBURGroupTable->setText(Q(i18n::DataFormatText("LBTABLE")));
+    LocalizeTableList(cbMBURGroupTable);
 }
 
 } // namespace zq

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QPushButton;
 
 namespace zq::widgets {
@@ -25,6 +26,8 @@ public:
 
     // Registers WSETMBUGROUP bound to this form.
     void RegisterTexts();
+    // The texts of the table choice (not in the form group) in the current language.
+    void LocalizeTable();
 
     QCheckBox* cbMBURGroupEn;
     widgets::TLabeledEdit* leMBURGroupUpdatePer;
@@ -32,6 +35,9 @@ public:
     widgets::TLabeledEdit* leMBURGroupName;
     widgets::TLabeledEdit* leMBURGroupLo;
     widgets::TLabeledEdit* leMBURGroupHi;
+    // The Modbus table the group reads, in the order of kAllTables.
+    QLabel* lbMBURGroupTable;
+    QComboBox* cbMBURGroupTable;
     QPushButton* btOK;
     QPushButton* btCancel;
 

@@ -1,7 +1,9 @@
 #include "RegisterDialog.h"
 
 #include "DialogParts.h"
+#include "ValueFormat.h"
 #include "i18n/LocGroupData.h"
+#include "i18n/extra/DataFormatTexts.h"
 #include "widgets/Help.h"
 #include "widgets/LabeledEdit.h"
 
@@ -35,6 +37,27 @@ TfmSetMBURProps::TfmSetMBURProps(QWidget* Parent) : QDialog(Parent), FLoc(this) 
     cbMBURPropsValType->setCurrentIndex(0);
     cbMBURPropsReadOnly = new QCheckBox(this);
     cbMBURPropsReadOnly->setObjectName("cbMBURPropsReadOnly");
+    lbMBURPropsFormat = new QLabel(this);
+    lbMBURPropsFormat->setObjectName("lbMBURPropsFormat");
+    cbMBURPropsFormat = new QComboBox(this);
+    cbMBURPropsFormat->setObjectName("cbMBURPropsFormat");
+    lbMBURPropsFormat->setBuddy(cbMBURPropsFormat);
+    lbMBURPropsOrder = new QLabel(this);
+    lbMBURPropsOrder->setObjectName("lbMBURPropsOrder");
+    cbMBURPropsOrder = new QComboBox(this);
+    cbMBURPropsOrder->setObjectName("cbMBURPropsOrder");
+    lbMBURPropsOrder->setBuddy(cbMBURPropsOrder);
+    LocalizeFormat();
+    cbMBURPropsFormat->setCurrentIndex(0);
+    cbMBURPropsOrder->setCurrentIndex(0);
+    // The word order means something only for a value of several registers.
+    const auto followFormat = [this](int index) {
+        const bool several = index >= 0 && FormatWidth(static_cast<TValueFormat>(index)) > 1;
+        lbMBURPropsOrder->setEnabled(several);
+        cbMBURPropsOrder->setEnabled(several);
+    };
+    connect(cbMBURPropsFormat, &QComboBox::currentIndexChanged, this, followFormat);
+    followFormat(0);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(16);
@@ -46,12 +69,23 @@ TfmSetMBURProps::TfmSetMBURProps(QWidget* Parent) : QDialog(Parent), FLoc(this) 
     kind->addWidget(cbMBURPropsValType);
     grid->addLayout(kind, 1, 0, 1, 2);
     grid->addWidget(cbMBURPropsReadOnly, 1, 2, Qt::AlignBottom);
+    auto* format = new QVBoxLayout;
+    format->setSpacing(2);
+    format->addWidget(lbMBURPropsFormat);
+    format->addWidget(cbMBURPropsFormat);
+    grid->addLayout(format, 2, 0, 1, 2);
+    auto* order = new QVBoxLayout;
+    order->setSpacing(2);
+    order->addWidget(lbMBURPropsOrder);
+    order->addWidget(cbMBURPropsOrder);
+    grid->addLayout(order, 2, 2);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(2, 2);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
+    AddOffsetNote(this, layout);
     layout->addStretch(1);
     AddOkCancel(this, layout, btOK, btCancel);
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
@@ -59,15 +93,28 @@ TfmSetMBURProps::TfmSetMBURProps(QWidget* Parent) : QDialog(Parent), FLoc(this) 
     setTabOrder(leMBURPropsAddr, leMBURPropsName);
     setTabOrder(leMBURPropsName, cbMBURPropsValType);
     setTabOrder(cbMBURPropsValType, cbMBURPropsReadOnly);
-    setTabOrder(cbMBURPropsReadOnly, btOK);
+    setTabOrder(cbMBURPropsReadOnly, cbMBURPropsFormat);
+    setTabOrder(cbMBURPropsFormat, cbMBURPropsOrder);
+    setTabOrder(cbMBURPropsOrder, btOK);
     setTabOrder(btOK, btCancel);
 
-    widgets::InstallHelpKey(this, widgets::kHelpRegisterDialog);
+    // F1 on the format or word order choice explains the formats.
+    widgets::InstallHelpKey(this, [this] {
+        return cbMBURPropsFormat->hasFocus() || cbMBURPropsOrder->hasFocus() ? widgets::kHelpDataFormats
+                                                                             : widgets::kHelpRegisterDialog;
+    });
     resize(498, minimumSizeHint().height());
 }
 
 void TfmSetMBURProps::RegisterTexts() {
     FLoc.Register(i18n::LocApplication, i18n::kLocGroupWSetMbuProps);
+}
+
+void TfmSetMBURProps::LocalizeFormat() {
+    lbMBURPropsFormat->setText(Q(i18n::DataFormatText("LBFORMAT")));
+    lbMBURPropsOrder->setText(Q(i18n::DataFormatText("LBORDER")));
+    LocalizeFormatList(cbMBURPropsFormat);
+    LocalizeWordOrderList(cbMBURPropsOrder);
 }
 
 } // namespace zq

@@ -25,12 +25,20 @@ public:
 
     // Registers WSETMBUPROPS bound to this form.
     void RegisterTexts();
+    // The texts of the format and word order choices (not in the form group) in the current language.
+    void LocalizeFormat();
 
     widgets::TLabeledEdit* leMBURPropsAddr;
     widgets::TLabeledEdit* leMBURPropsName;
     QLabel* lbMBURPropsValType;
     QComboBox* cbMBURPropsValType;
     QCheckBox* cbMBURPropsReadOnly;
+    // The format beyond the kind (TValueFormat's order) and the word order of a value of several
+    // registers (TWordOrder's order), which counts only for such a value.
+    QLabel* lbMBURPropsFormat;
+    QComboBox* cbMBURPropsFormat;
+    QLabel* lbMBURPropsOrder;
+    QComboBox* cbMBURPropsOrder;
     QPushButton* btOK;
     QPushButton* btCancel;
 

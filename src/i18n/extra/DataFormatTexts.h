@@ -10,4 +10,9 @@ inline constexpr std::string_view kDataFormatGroup = "DATAFMT";
 
 extern const TLocExtraGroupData kDataFormatTexts;
 
+// A text of the group in the current language (English while the group is not registered).
+inline std::string DataFormatText(std::string_view key) {
+    return LocExtraText(kDataFormatTexts, key);
+}
+
 } // namespace zq::i18n

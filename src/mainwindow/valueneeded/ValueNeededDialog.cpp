@@ -1,8 +1,10 @@
 #include "ValueNeededDialog.h"
 
+#include "DeviceLines.h"
 #include "Numbers.h"
 #include "i18n/LocApplication.h"
 #include "i18n/LocGroupData.h"
+#include "i18n/extra/DataFormatTexts.h"
 #include "i18n/qt/LocQtForm.h"
 #include "widgets/Help.h"
 #include "widgets/LabeledEdit.h"
@@ -33,7 +35,10 @@ TfmRHValueNeeded::TfmRHValueNeeded(QWidget* Parent)
     : QDialog(Parent), DecimalSeparator(QLocale().decimalPoint().toStdString()) {
     setObjectName("fmRHValueNeeded");
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    widgets::InstallHelpKey(this, widgets::kHelpValueEntry);
+    // A register in a format beyond its kind: F1 explains the format.
+    widgets::InstallHelpKey(this, [this] {
+        return Format.Format == TValueFormat::Kind ? widgets::kHelpValueEntry : widgets::kHelpDataFormats;
+    });
 
     gbRHolding = new QGroupBox(this);
     gbRHolding->setObjectName("gbRHolding");
@@ -111,16 +116,24 @@ std::string TfmRHValueNeeded::EntryText() const {
 }
 
 bool TfmRHValueNeeded::Validate() {
-    const TValueCheck check = CheckValueEntry(EntryText(), Flags(), ValMin, ValMax, DecimalSeparator);
+    const TValueCheck check = Format.Format == TValueFormat::Kind
+                                  ? CheckValueEntry(EntryText(), Flags(), ValMin, ValMax, DecimalSeparator)
+                                  : CheckFormatEntry(EntryText(), Format, DecimalSeparator);
     ValueValid = check.Valid;
-    if (ValueValid)
+    if (ValueValid) {
         Value = check.Value;
+        Registers = check.Registers;
+        RegisterCount = check.Count;
+    }
     ValueText = check.ValueText;
     btRHVWriteAll->setEnabled(ValueValid);
     btRHVNNew->setEnabled(ValueValid || HasPending);
     btRHVCancelAll->setEnabled(true);
     btRHVNCancel->setEnabled(true);
-    lbRHValueNeeded->setText(Q(ValueValid ? Text("CMVALWRITE") + " " + ValueText : Text("CMVALWRITENOT")));
+    // A refusal says why the typed text is no value of the format.
+    lbRHValueNeeded->setText(Q(ValueValid               ? Text("CMVALWRITE") + " " + ValueText
+                               : !check.Refusal.empty() ? check.Refusal
+                                                        : Text("CMVALWRITENOT")));
     return ValueValid;
 }
 
@@ -129,8 +142,12 @@ int TfmRHValueNeeded::Execute(const std::string& InitialText) {
         return vrCancel;
     gbRHolding->setTitle(Q(Text("CPREDIT") + " " + std::to_string(RegNo)));
     lbRHName->setText(Q(RegName));
-    lbRHRange->setText(Q(i18n::LocText("SETMBU", "CPRVRANGE1") + " " + KindText(ValMin) + " " +
-                         i18n::LocText("SETMBU", "CPRVRANGE2") + " " + KindText(ValMax)));
+    // A register in a format shows the format (and word order) where a kind shows its range.
+    if (Format.Format == TValueFormat::Kind)
+        lbRHRange->setText(Q(i18n::LocText("SETMBU", "CPRVRANGE1") + " " + KindText(ValMin) + " " +
+                             i18n::LocText("SETMBU", "CPRVRANGE2") + " " + KindText(ValMax)));
+    else
+        lbRHRange->setText(Q(i18n::DataFormatText("LBFORMAT") + ": " + FormatLabel(Format)));
     {
         const QSignalBlocker quiet(leRHValueNeeded->Edit());
         leRHValueNeeded->SetText(Q(std::string(TrimBlanks(InitialText))));
@@ -158,6 +175,7 @@ TValueAnswer TfmRHValueNeeded::Ask(const TValueRequest& Request) {
     ReadOnly = Request.ReadOnly;
     SingleMode = Request.SingleMode;
     HasPending = Request.HasPending;
+    Format = Request.Format;
     TValueAnswer answer;
     answer.Result = Execute(Request.InitialText);
     if (answer.Result == vrAdd || answer.Result == vrWriteAll) {
@@ -165,6 +183,8 @@ TValueAnswer TfmRHValueNeeded::Ask(const TValueRequest& Request) {
         answer.Value = Value;
         answer.ValueText = ValueText;
         answer.EntryText = EntryText();
+        answer.Registers = Registers;
+        answer.Count = answer.Valid ? RegisterCount : 0;
     }
     return answer;
 }

@@ -53,6 +53,11 @@ public:
     bool HasPending = false;
     // Shown between the whole and the decimal places (the system's by default).
     std::string DecimalSeparator;
+    // A format beyond the kind: the entry is read in it (the kind fields then do not count).
+    TRegisterFormat Format;
+    // Outputs of a valid entry: its registers from RegNo on.
+    std::array<std::uint16_t, kMaxFormatWidth> Registers{};
+    std::size_t RegisterCount = 0;
 
     // Shows the dialog modally for InitialText (trimmed) and gives its result;
     // a read-only register gives vrCancel at once, without showing anything.

@@ -12,10 +12,9 @@ namespace {
 std::string ValueText(const engine::TMBUTransferWindow& window, int column, std::uint16_t reg,
                       std::string_view decimalSeparator) {
     if (const auto first = window.CoveredBy(reg))
-        return column == engine::colWriteValue && !window.CanWrite(reg) ? "--------"
-                                                                         : "\u2191 " + std::to_string(*first);
+        return column == engine::colWriteValue && !window.CanWrite(reg) ? "--------" : CoveredRowText(*first);
     if (window.ValueCut(reg) && (column != engine::colWriteValue || window.CanWrite(reg)))
-        return i18n::LocText(i18n::kDataFormatGroup, "NOTAVAIL");
+        return i18n::DataFormatText("NOTAVAIL");
     return window.ColumnText(column, reg, decimalSeparator);
 }
 

@@ -1,14 +1,32 @@
 #include "session/grid/GroupCaption.h"
 
 #include "Numbers.h"
+#include "i18n/LocApplication.h"
+#include "i18n/extra/DataFormatTexts.h"
 
 #include <cstdint>
 
 namespace zq::grid {
 
+std::string GroupTableTag(TModBusTable table) {
+    switch (table) {
+    case TModBusTable::HoldingRegisters:
+        return {};
+    case TModBusTable::InputRegisters:
+        return i18n::DataFormatText("TSINPUT");
+    case TModBusTable::Coils:
+        return i18n::DataFormatText("TSCOILS");
+    case TModBusTable::DiscreteInputs:
+        return i18n::DataFormatText("TSDISCRETE");
+    }
+    return {};
+}
+
 std::string GroupCaption(const engine::TMBUTransferWindow& window) {
     const std::int64_t first = window.First();
-    std::string caption = std::to_string(first);
+    const std::string tag = GroupTableTag(window.Table());
+    std::string caption = tag.empty() ? std::string{} : tag + ": ";
+    caption += std::to_string(first);
     if (window.Count() != 1)
         caption += " - " + std::to_string(first + static_cast<std::int64_t>(window.Count()) - 1);
     if (!window.Title().empty())
@@ -19,6 +37,11 @@ std::string GroupCaption(const engine::TMBUTransferWindow& window) {
 int FindGroupIndex(TWindowList windows, std::string_view caption) {
     if (const auto blanks = caption.find("  "); blanks != std::string_view::npos)
         caption = caption.substr(0, blanks);
+    std::string_view tag;
+    if (const auto colon = caption.find(": "); colon != std::string_view::npos) {
+        tag = caption.substr(0, colon);
+        caption = caption.substr(colon + 2);
+    }
     std::string_view firstText = caption;
     std::string_view lastText = caption;
     if (const auto dash = caption.find('-'); dash != std::string_view::npos) {
@@ -33,7 +56,8 @@ int FindGroupIndex(TWindowList windows, std::string_view caption) {
     const std::int64_t count = static_cast<std::int64_t>(*last) - *first + 1;
     for (int i = static_cast<int>(windows.size()) - 1; i >= 0; --i) {
         const auto& window = *windows[static_cast<std::size_t>(i)];
-        if (window.First() == *first && static_cast<std::int64_t>(window.Count()) == count)
+        if (window.First() == *first && static_cast<std::int64_t>(window.Count()) == count &&
+            GroupTableTag(window.Table()) == tag)
             return i;
     }
     return -1;

@@ -14,8 +14,11 @@ namespace zq::grid {
 using TWindowList = std::span<const std::unique_ptr<engine::TMBUTransferWindow>>;
 
 // "7" for a one-register group, "100 - 119" for more; followed by two blanks and the group's
-// title when it has one.
+// title when it has one. A group of another table than holding registers starts with the
+// table's short name and a colon: "Coils: 0 - 15  Relays".
 [[nodiscard]] std::string GroupCaption(const engine::TMBUTransferWindow& window);
+// The short name of a table in a caption; empty for holding registers.
+[[nodiscard]] std::string GroupTableTag(TModBusTable table);
 
 // Index of the window whose caption this is (the title after two blanks is ignored), or -1 when
 // the caption does not parse or no window has that first register and count. Searches from the

@@ -15,7 +15,7 @@ void TKeptWriteSet::Take(const TMBUConnection& Engine) {
         for (std::uint32_t i = 0; i < window.Count() && window.MarkedCount() > 0; ++i) {
             if (window.MarkedAt(i)) {
                 const auto reg = static_cast<std::uint16_t>(window.First() + i);
-                FEntries.push_back({reg, window.WriteValue(reg)});
+                FEntries.push_back({reg, window.WriteValue(reg), window.Table()});
             }
         }
     }
@@ -27,7 +27,7 @@ std::uint32_t TKeptWriteSet::GiveTo(TMBUConnection& Engine) {
     for (const TEntry& entry : FEntries) {
         for (int w = 0; w < Engine.WindowCount(); ++w) {
             TMBUTransferWindow& window = *Engine.Windows(w);
-            if (!window.Contains(entry.Reg))
+            if (window.Table() != entry.Table || !window.Contains(entry.Reg))
                 continue;
             if (window.SetWriteValue(entry.Reg, entry.Value)) {
                 window.SetState(entry.Reg, static_cast<std::uint16_t>(window.State(entry.Reg) | stMarkedForWriting));

@@ -27,6 +27,7 @@ private:
     struct TEntry {
         std::uint16_t Reg;
         std::uint16_t Value;
+        TModBusTable Table;
     };
     std::vector<TEntry> FEntries;
     bool FWritePending = false;

@@ -6,6 +6,8 @@
 #include "Numbers.h"
 #include "WriteSetFile.h"
 #include "i18n/LocApplication.h"
+#include "i18n/extra/DataFormatTexts.h"
+#include "i18n/extra/FilePlaceTexts.h"
 #include "i18n/extra/ValueStateTexts.h"
 
 #include <cerrno>
@@ -14,6 +16,7 @@
 namespace zq {
 
 using engine::stMarkedForWriting;
+using i18n::LocText;
 using engine::TMBUConnection;
 using engine::TMBUTransferWindow;
 
@@ -79,16 +82,16 @@ TWriteSetState WriteSetState(const TMBUConnection* Engine) {
 }
 
 std::string WriteSetSaveError(const std::string& FileName, int Errno) {
-    return "Cannot create file \"" + FileName + "\". " + SystemErrorText(Errno);
+    return i18n::LocExtraText(i18n::kFilePlaceTexts, "RWSCREATE") + " \"" + FileName + "\". " + SystemErrorText(Errno);
 }
 
 std::string WriteSetReadError(const std::string& FileName, int Errno) {
-    return "Cannot open file \"" + FileName + "\". " + SystemErrorText(Errno);
+    return i18n::LocExtraText(i18n::kFilePlaceTexts, "RWSOPEN") + " \"" + FileName + "\". " + SystemErrorText(Errno);
 }
 
 std::string WriteSetLineError(const std::string& FileName, int Line, const std::string& BadText) {
-    return "\"" + FileName + "\", line " + std::to_string(Line) + ": '" + BadText +
-           "' is not a valid integer value. The lines before it have been loaded.";
+    return "\"" + FileName + "\", " + i18n::LocExtraText(i18n::kFilePlaceTexts, "RWSLINE") + " " + std::to_string(Line) +
+           ": '" + BadText + "' " + i18n::LocExtraText(i18n::kFilePlaceTexts, "RWSNOTINT");
 }
 
 TRegisterWriteSet::TRegisterWriteSet(TEngineSource Engine, IWriteSetView& View, IPrompt& Prompt)
@@ -109,6 +112,17 @@ void TRegisterWriteSet::EditRegisterValue(const TMBUTransferWindow& Window, std:
     const int index = WindowIndex(*engine, Window);
     if (index < 0)
         return;
+    if (!IsWritableTable(Window.Table())) {
+        FPrompt.ShowWarning(i18n::LocText("SETMBU", "CPWARNING"), i18n::DataFormatText("RDONLYTABLE"));
+        return;
+    }
+    if (Window.Table() == TModBusTable::Coils) {
+        ToggleCoil(*engine->Windows(index), Reg);
+        return;
+    }
+    // The rows a value of several registers covers are entered on its first row.
+    if (const auto first = Window.CoveredBy(Reg))
+        Reg = *first;
 
     TValueRequest request;
     request.RegNo = Reg;
@@ -119,8 +133,12 @@ void TRegisterWriteSet::EditRegisterValue(const TMBUTransferWindow& Window, std:
     request.ReadOnly = !Window.CanWrite(Reg);
     request.SingleMode = PendingCount(engine) == 0;
     request.HasPending = (Window.State(Reg) & kMarkBit) != 0;
+    request.Format = Window.Format(Reg);
     if (request.HasPending)
         request.InitialText = Window.WriteValueText(Reg, FDecimalSeparator);
+    // A value the group's end cuts cannot be written whole.
+    if (request.Format.Format != TValueFormat::Kind && Window.ValueCut(Reg))
+        request.ReadOnly = true;
 
     const TValueAnswer answer = Dialog.Ask(request);
 
@@ -171,9 +189,36 @@ void TRegisterWriteSet::ApplyEntry(TMBUTransferWindow& Window, std::uint16_t Reg
         }
         return;
     }
+    if (Answer.Count > 1) {
+        // Every register of the value, or none: a part of it would write a wrong number.
+        bool marked = true;
+        for (std::size_t k = 0; k < Answer.Count && marked; ++k)
+            marked = Window.SetWriteValue(static_cast<std::uint16_t>(Reg + k), Answer.Registers[k]);
+        for (std::size_t k = 0; k < Answer.Count; ++k) {
+            const auto reg = static_cast<std::uint16_t>(Reg + k);
+            SetMark(Window, reg, marked);
+            FView.SetWriteCell(Window, reg, !marked ? "" : k == 0 ? Answer.ValueText : CoveredRowText(Reg));
+        }
+        Accepted = marked;
+        return;
+    }
     const bool marked = StoreEntry(Window, Reg, Answer.Value);
     FView.SetWriteCell(Window, Reg, marked ? Answer.ValueText : "");
     Accepted = marked;
+}
+
+void TRegisterWriteSet::ToggleCoil(TMBUTransferWindow& Window, std::uint16_t Reg) {
+    // The state the coil is to get: the other one than it waits for, or else than it was read in.
+    const bool pending = (Window.State(Reg) & kMarkBit) != 0;
+    const std::uint16_t now = pending ? Window.WriteValue(Reg) : Window.CurrentValue(Reg);
+    const bool single = PendingCount(FEngine()) == 0;
+    const std::uint16_t next = now != 0 ? 0 : 1;
+    const bool marked = StoreEntry(Window, Reg, next);
+    FView.SetWriteCell(Window, Reg, marked ? std::to_string(next) : "");
+    UpdateWriteSetState();
+    // Alone in the set it goes at once, as the value entry's single write does.
+    if (marked && single)
+        WriteAll();
 }
 
 TWriteSetState TRegisterWriteSet::UpdateWriteSetState() {
@@ -216,6 +261,13 @@ bool TRegisterWriteSet::SaveWriteSet(const std::string& FileName) {
         ShowError(WriteSetSaveError(FileName, errno != 0 ? errno : EIO));
         return false;
     }
+    // The file names holding registers only: coil entries stay in the set, and the user hears so.
+    for (int w = 0; engine != nullptr && w < engine->WindowCount(); ++w) {
+        if (engine->Windows(w)->Table() == TModBusTable::Coils && engine->Windows(w)->MarkedCount() > 0) {
+            FPrompt.ShowWarning(i18n::LocText("SETMBU", "CPWARNING"), i18n::DataFormatText("RWSNOCOILS"));
+            break;
+        }
+    }
     return true;
 }
 
@@ -253,7 +305,8 @@ TWriteSetLoad TRegisterWriteSet::ApplyWriteSetText(TMBUConnection& Engine, std::
         }
         TMBUTransferWindow* window = nullptr;
         for (int w = 0; w < Engine.WindowCount() && window == nullptr; ++w)
-            if (Engine.Windows(w)->Contains(parsed.Reg))
+            if (Engine.Windows(w)->Table() == TModBusTable::HoldingRegisters &&
+                Engine.Windows(w)->Contains(parsed.Reg))
                 window = Engine.Windows(w);
         if (window == nullptr) {
             load.NotFoundLines.push_back(number);

@@ -74,7 +74,10 @@ public:
 
     // Value entry for a register of a window of the current engine: asks the
     // dialog, then adds, changes or removes the entry, cancels the set, or
-    // writes it. Nothing happens for a window the engine does not own.
+    // writes it. Nothing happens for a window the engine does not own. A
+    // register of a read-only table is refused with a warning; a coil is
+    // toggled without the dialog (and written at once when the set was
+    // empty); a row a value of several registers covers edits that value.
     void EditRegisterValue(const engine::TMBUTransferWindow& Window, std::uint16_t Reg, IValueEntry& Dialog);
 
     // Counts the entries and shows the state.
@@ -104,6 +107,8 @@ private:
                                          const engine::TMBUTransferWindow& Window);
     void ApplyEntry(engine::TMBUTransferWindow& Window, std::uint16_t Reg, const TValueAnswer& Answer,
                     bool& Accepted);
+    // A coil's entry of the state it does not have (its pending one, else the one read).
+    void ToggleCoil(engine::TMBUTransferWindow& Window, std::uint16_t Reg);
     void ShowError(const std::string& Text);
 
     TEngineSource FEngine;

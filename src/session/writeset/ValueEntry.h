@@ -3,7 +3,10 @@
 // with for one register and what it answers, so the write set's logic runs and
 // is tested without a screen.
 
+#include "ValueFormat.h"
 #include "ValueKinds.h"
+
+#include <array>
 
 #include <cstdint>
 #include <string>
@@ -29,6 +32,8 @@ struct TValueRequest {
     bool SingleMode = false; // the write set is empty
     bool HasPending = false; // the register already has a value in the set
     std::string InitialText; // the register's to-write cell
+    // A format beyond the kind: the entry is read in it, over Format.Width() registers from RegNo.
+    TRegisterFormat Format;
 };
 
 struct TValueAnswer {
@@ -38,6 +43,10 @@ struct TValueAnswer {
     std::uint16_t Value = 0;
     std::string ValueText;
     std::string EntryText;
+    // The registers of a valid entry from the register on (Value is the first): one, or the
+    // width of the register's format.
+    std::array<std::uint16_t, kMaxFormatWidth> Registers{};
+    std::size_t Count = 0;
 };
 
 // What an entry stands for in a register's kind and range.
@@ -45,6 +54,12 @@ struct TValueCheck {
     bool Valid = false;
     std::uint16_t Value = 0; // the raw value, when valid
     std::string ValueText;   // the value shown in the register's kind, empty when not valid
+    // The registers of a valid entry of a format (Value is the first).
+    std::array<std::uint16_t, kMaxFormatWidth> Registers{};
+    std::size_t Count = 0;
+    // Why a typed entry is no value of the format, in the current language; empty when the entry
+    // is valid or empty.
+    std::string Refusal;
 };
 
 // The dialog's check of its entry, run on every keystroke: the text read as a
@@ -53,6 +68,11 @@ struct TValueCheck {
 [[nodiscard]] TValueCheck CheckValueEntry(std::string_view Text, const TValKindFlags& Flags,
                                           std::uint16_t Min, std::uint16_t Max,
                                           std::string_view DecimalSeparator);
+
+// The same check for a register shown in a format (Format.Format not Kind): the text read as
+// TextToRegisters reads it, shown back in the format.
+[[nodiscard]] TValueCheck CheckFormatEntry(std::string_view Text, const TRegisterFormat& Format,
+                                           std::string_view DecimalSeparator);
 
 class IValueEntry {
 public:

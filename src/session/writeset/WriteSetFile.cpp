@@ -28,7 +28,8 @@ std::string WriteSetFileText(const engine::TMBUConnection& Engine) {
     std::string text;
     for (int w = 0; w < Engine.WindowCount(); ++w) {
         const engine::TMBUTransferWindow& window = *Engine.Windows(w);
-        if (window.MarkedCount() == 0)
+        // The file names holding registers; entries of coils stay in the set only.
+        if (window.MarkedCount() == 0 || window.Table() != TModBusTable::HoldingRegisters)
             continue;
         for (std::uint32_t i = 0; i < window.Count(); ++i) {
             if (!window.MarkedAt(i))
@@ -44,6 +45,9 @@ std::string WriteSetFileText(const engine::TMBUConnection& Engine) {
 }
 
 std::vector<std::string_view> WriteSetFileLines(std::string_view Text) {
+    // Editors on Windows start a UTF-8 file with a byte-order mark.
+    if (Text.starts_with("\xEF\xBB\xBF"))
+        Text.remove_prefix(3);
     std::vector<std::string_view> lines;
     while (!Text.empty()) {
         const auto end = Text.find('\n');

@@ -3,6 +3,7 @@
 #include "device/RegisterLists.h"
 #include "device/qt/GroupDialog.h"
 #include "device/qt/RegisterDialog.h"
+#include "i18n/LocExtraGroups.h"
 #include "widgets/LabeledEdit.h"
 #include "widgets/RadioGroup.h"
 
@@ -55,6 +56,19 @@ class DeviceEditorTest : public QObject {
     TVelquaSettings unit;
     test::TRecordingPrompt prompt;
     std::unique_ptr<TfmSetMBU> editor;
+
+    // The editor shown and active, as a user has it before typing.
+    void ShowActive() {
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+    }
+    void TypeOffset(const char* Text) {
+        editor->cbMBURHOffset->setFocus();
+        editor->cbMBURHOffset->lineEdit()->selectAll();
+        QTest::keyClicks(editor->cbMBURHOffset, Text);
+    }
 
     void AddGroup(const char* Lo, const char* Hi, const char* Period, const char* Unit, const char* Name) {
         QVERIFY(SetMBURHGroup(unit, -1, Lo, Hi, Period, Unit, "1", Name));
@@ -213,7 +227,8 @@ private slots:
             editor->fmSetMBURGroup()->accept();
         });
         editor->btMBURHGAddClick();
-        QCOMPARE(prompt.Texts(), std::vector<std::string>{kGroupError});
+        QCOMPARE(prompt.Texts(), std::vector<std::string>{std::string(kGroupError) +
+                                                          "\n\nReason: the registers overlap another group."});
         QCOMPARE(unit.MBURHGroups.size(), std::size_t{1});
         QCOMPARE(Lines(editor->clMBURHGroups), before);
     }
@@ -329,7 +344,8 @@ private slots:
         if (code < 0) {
             QCOMPARE(prompt.Texts(),
                      std::vector<std::string>{"Incorrect register properties,\nillegal register "
-                                              "properties,\naddress already used\nor offset too high."});
+                                              "properties,\naddress already used\nor offset too high.\n\n"
+                                              "Reason: no value type is chosen."});
             QVERIFY(unit.MBURHProps.empty());
             return;
         }
@@ -351,6 +367,7 @@ private slots:
         editor->btMBURHPDeleteClick();
         QCOMPARE(unit.MBURHGroups.size(), std::size_t{2});
         QCOMPARE(unit.MBURHProps.size(), std::size_t{1});
+        QVERIFY(prompt.Calls.empty());
         Select(editor->clMBURHGroups, 1);
         editor->btMBURHGDeleteClick();
         QCOMPARE(unit.MBURHGroups.size(), std::size_t{1});
@@ -360,7 +377,73 @@ private slots:
         editor->btMBURHPDeleteClick();
         QVERIFY(unit.MBURHProps.empty());
         QCOMPARE(editor->lbMBURHProps->count(), 0);
+        QCOMPARE(prompt.Texts(),
+                 (std::vector<std::string>{"Delete registers group?", "Delete register properties?"}));
+    }
+
+    // Delete asks first; No keeps the entry, so a second click cannot take the next line unasked.
+    void deleteAsksFirstAndNoKeepsTheEntry() {
+        AddGroup("0", "9", "25", "0", "A");
+        AddGroup("10", "19", "25", "0", "B");
+        QVERIFY(SetMBURHProps(unit, -1, "1", "x", "0", "0", "0", "65535"));
+        editor->FillLists();
+        prompt.Yes = false;
+        Select(editor->clMBURHGroups, 0);
+        editor->btMBURHGDeleteClick();
+        Select(editor->lbMBURHProps, 0);
+        editor->btMBURHPDeleteClick();
+        QCOMPARE(unit.MBURHGroups.size(), std::size_t{2});
+        QCOMPARE(unit.MBURHProps.size(), std::size_t{1});
+        QCOMPARE(editor->clMBURHGroups->count(), 2);
+        QCOMPARE(prompt.Calls.size(), std::size_t{2});
+        QVERIFY(prompt.Calls[0].Kind == test::TPromptCall::TKind::Question);
+        QCOMPARE(prompt.Calls[0].Text, std::string("Delete registers group?"));
+
+        i18n::LocApplication.SetLanguage(i18n::kLocRussian);
+        editor->btMBURHGDeleteClick();
+        QCOMPARE(prompt.Calls.back().Text, std::string("Удалить группу ренистров?"));
+    }
+
+    // Cancel leaves the dialog without a word about a bad offset typed in the box.
+    void cancelNeverValidates() {
+        editor->FillLists();
+        ShowActive();
+        TypeOffset("70000");
+        QTest::mouseClick(editor->btCancel, Qt::LeftButton);
         QVERIFY(prompt.Calls.empty());
+        QCOMPARE(editor->result(), int(QDialog::Rejected));
+        QVERIFY(!editor->isVisible());
+        QCOMPARE(unit.MBURHOffset, 0);
+
+        // Tabbing to Cancel and pressing it is the same.
+        ShowActive();
+        TypeOffset("abc");
+        editor->btCancel->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(editor->btCancel, Qt::Key_Space);
+        QVERIFY(prompt.Calls.empty());
+        QVERIFY(!editor->isVisible());
+    }
+
+    // The entry dialogs take stored addresses; with an offset they say which one the lists add.
+    void entryDialogsNameTheOffsetInUse() {
+        AddGroup("5", "9", "25", "0", "A");
+        QVERIFY(SetMBURHOffset(unit, "1"));
+        editor->FillLists();
+        Select(editor->clMBURHGroups, 0);
+        OnNextModal([this](QDialog* dialog) {
+            auto* note = dialog->findChild<QLabel*>("lbOffsetNote");
+            QVERIFY(note != nullptr);
+            QVERIFY(!note->isHidden());
+            QCOMPARE(note->text(), QString("Addresses without the offset; the lists add the offset 1."));
+            dialog->reject();
+        });
+        editor->btMBURHGEditClick();
+        QVERIFY(SetMBURHOffset(unit, "0"));
+        OnNextModal([](QDialog* dialog) {
+            QVERIFY(dialog->findChild<QLabel*>("lbOffsetNote")->isHidden());
+            dialog->reject();
+        });
+        editor->btMBURHPAddClick();
     }
 
     void executeLoadsTheControlsFromTheRecord() {
@@ -399,6 +482,77 @@ private slots:
         QCOMPARE(kinds->itemText(0), QString("от 0 до 65535"));
         QCOMPARE(kinds->itemText(6), QString("ASCII символ"));
         QCOMPARE(editor->fmSetMBURGroup()->cbMBURGroupUpdatePerUnits->itemText(3), QString("ч"));
+    }
+
+    // The table of a group and the format and word order of a register go through their dialogs
+    // and back, and the lists name them.
+    void tableAndFormatRoundTripThroughTheDialogs() {
+        i18n::RegisterExtraTextGroups(i18n::LocApplication);
+        OnNextModal([this](QDialog*) {
+            TfmSetMBURGroup* d = editor->fmSetMBURGroup();
+            QCOMPARE(d->cbMBURGroupTable->count(), 4);
+            QCOMPARE(d->cbMBURGroupTable->itemText(1), QString("Input registers"));
+            FillGroupDialog(d, "0", "9", "1", 1, "Meter");
+            d->cbMBURGroupTable->setCurrentIndex(1);
+            d->btOK->click();
+        });
+        editor->btMBURHGAddClick();
+        // The same numbers in another table are no overlap.
+        OnNextModal([this](QDialog*) {
+            TfmSetMBURGroup* d = editor->fmSetMBURGroup();
+            FillGroupDialog(d, "0", "9", "1", 1, "Setpoints");
+            d->cbMBURGroupTable->setCurrentIndex(0);
+            d->btOK->click();
+        });
+        editor->btMBURHGAddClick();
+        QVERIFY(prompt.Calls.empty());
+        QCOMPARE(unit.MBURHGroups.size(), std::size_t{2});
+        QCOMPARE(Lines(editor->clMBURHGroups),
+                 (QStringList{"0 - 9  Setpoints, update period 1 s",
+                              "0 - 9  Meter, update period 1 s, Input registers"}));
+        Select(editor->clMBURHGroups, 1);
+        OnNextModal([this](QDialog*) {
+            TfmSetMBURGroup* d = editor->fmSetMBURGroup();
+            QCOMPARE(d->cbMBURGroupTable->currentIndex(), 1);
+            d->cbMBURGroupTable->setCurrentIndex(2);
+            d->btOK->click();
+        });
+        editor->btMBURHGEditClick();
+        QCOMPARE(unit.MBURHGroups[1].Table, TModBusTable::Coils);
+
+        OnNextModal([this](QDialog*) {
+            TfmSetMBURProps* d = editor->fmSetMBURProps();
+            d->leMBURPropsAddr->SetText("4");
+            d->leMBURPropsName->SetText("Power");
+            d->cbMBURPropsValType->setCurrentIndex(0);
+            QVERIFY(!d->cbMBURPropsOrder->isEnabled());
+            d->cbMBURPropsFormat->setCurrentIndex(static_cast<int>(TValueFormat::F32));
+            QVERIFY(d->cbMBURPropsOrder->isEnabled());
+            d->cbMBURPropsOrder->setCurrentIndex(static_cast<int>(TWordOrder::CDAB));
+            d->btOK->click();
+        });
+        editor->btMBURHPAddClick();
+        QVERIFY(prompt.Calls.empty());
+        QCOMPARE(unit.MBURHProps.size(), std::size_t{1});
+        QCOMPARE(unit.MBURHProps[0].Format, TValueFormat::F32);
+        QCOMPARE(unit.MBURHProps[0].Order, TWordOrder::CDAB);
+        QCOMPARE(Lines(editor->lbMBURHProps), QStringList{"4 - Power, Float 32-bit, CDAB"});
+        Select(editor->lbMBURHProps, 0);
+        OnNextModal([this](QDialog*) {
+            TfmSetMBURProps* d = editor->fmSetMBURProps();
+            QCOMPARE(d->cbMBURPropsFormat->currentIndex(), static_cast<int>(TValueFormat::F32));
+            QCOMPARE(d->cbMBURPropsOrder->currentIndex(), static_cast<int>(TWordOrder::CDAB));
+            d->cbMBURPropsFormat->setCurrentIndex(static_cast<int>(TValueFormat::Kind));
+            d->btOK->click();
+        });
+        editor->btMBURHPEditClick();
+        QCOMPARE(unit.MBURHProps[0].Format, TValueFormat::Kind);
+        QCOMPARE(Lines(editor->lbMBURHProps), QStringList{"4 - Power"});
+
+        i18n::LocApplication.SetLanguage(i18n::kLocRussian);
+        editor->LocalizeCombos();
+        QCOMPARE(editor->fmSetMBURProps()->lbMBURPropsOrder->text(), QString("Порядок байтов"));
+        QCOMPARE(editor->fmSetMBURGroup()->cbMBURGroupTable->itemText(2), QString("Катушки"));
     }
 
     // The group dialog keeps its designed width; the longer labels of a language must not squeeze

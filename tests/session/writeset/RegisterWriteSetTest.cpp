@@ -237,5 +237,40 @@ TEST_F(WholeSet, WriteAllLetsTheEngineWriteAndCancelAllUnmarks) {
     EXPECT_EQ(view.State, TWriteSetState{});
 }
 
+TEST_F(EditRegisterValue, ReadOnlyTablesRefuseWithAWarningAndACoilTogglesWithoutTheDialog) {
+    engine->AddWindow(200, 4, "Meter", 0.001, TModBusTable::InputRegisters);
+    engine->AddWindow(200, 4, "Alarms", 0.001, TModBusTable::DiscreteInputs);
+    engine->AddWindow(200, 4, "Relays", 0.001, TModBusTable::Coils);
+    for (const char* title : {"Meter", "Alarms"}) {
+        SCOPED_TRACE(title);
+        prompt.Boxes.clear();
+        set.EditRegisterValue(Window(title), 201, dialog);
+        EXPECT_TRUE(dialog.Requests.empty());
+        EXPECT_THAT(
+            prompt.Boxes,
+            ::testing::ElementsAre("warning WARNING: Input registers and discrete inputs can only be read: "
+                                   "they cannot be written."));
+        EXPECT_EQ(PendingCount(engine.get()), 0u);
+    }
+
+    engine::TMBUTransferWindow& relays = Window("Relays");
+    relays.StoreValue(201, 1, 1.0);
+    view.Shown = &relays;
+    // Alone in the set: written at once, as the single write of the dialog.
+    set.EditRegisterValue(relays, 201, dialog);
+    EXPECT_TRUE(dialog.Requests.empty());
+    EXPECT_EQ(relays.WriteValue(201), 0);
+    EXPECT_EQ(view.Cells[201], "0");
+    EXPECT_TRUE(engine->WritePending());
+    // Toggled again before the write: the entry flips; with another entry waiting it just waits.
+    engine->SetWritePending(false);
+    set.EditRegisterValue(relays, 201, dialog);
+    EXPECT_EQ(relays.WriteValue(201), 1);
+    set.EditRegisterValue(relays, 202, dialog);
+    EXPECT_EQ(relays.WriteValue(202), 1);
+    EXPECT_EQ(PendingCount(engine.get()), 2u);
+    EXPECT_FALSE(engine->WritePending());
+}
+
 } // namespace
 } // namespace zq::test

@@ -70,6 +70,47 @@ TEST_F(WriteSetOnEngine, WriteInSingleModeWritesJustTheEnteredValue) {
     }
 }
 
+TEST_F(WriteSetOnEngine, AFloatEnteredOnAnyOfItsRowsIsWrittenAsOneFunction16RequestOfItsRegisters) {
+    // Single register writes with function 6: the value still goes whole.
+    engine->SetWriteMultiple(false);
+    engine->SetRegisterFormat(10, TValueFormat::F32, TWordOrder::CDAB);
+    Enter(11, "-2,5", vrAdd);
+    ASSERT_EQ(dialog.Requests.size(), 1u);
+    EXPECT_EQ(dialog.Requests[0].RegNo, 10) << "a covered row edits the value's first register";
+    EXPECT_EQ(dialog.Requests[0].Format, (TRegisterFormat{TValueFormat::F32, TWordOrder::CDAB, 0}));
+    EXPECT_EQ(view.Cells[10], "-2,5");
+    EXPECT_EQ(view.Cells[11], "\u2191 10");
+    EXPECT_EQ(PendingCount(engine.get()), 2u);
+
+    const std::size_t before = server.Requests().size();
+    set.WriteAll();
+    timers.Step();
+    ASSERT_TRUE(server.WaitForRequests(before + 1, std::chrono::seconds(2)));
+    const auto request = server.Requests().back();
+    EXPECT_EQ(FunctionOf(request), 16);
+    EXPECT_EQ(AddressOf(request), 10);
+    EXPECT_EQ(QuantityOf(request), 2);
+    // -2.5f is 0xC0200000; low word first.
+    EXPECT_EQ(TBytes(request.end() - 4, request.end()), (TBytes{0x00, 0x00, 0xC0, 0x20}));
+    EXPECT_THAT(TakeEvents(), ElementsAre("write? 16 10=0", "written 10=0", "written 11=49184"));
+    EXPECT_EQ(engine->Windows(0)->ColumnText(engine::colValue, 10, ","), "-2,5");
+}
+
+TEST_F(WriteSetOnEngine, AnEntryThatIsNoValueOfTheFormatMarksNothing) {
+    engine->SetRegisterFormat(12, TValueFormat::I32, TWordOrder::ABCD);
+    for (const char* entry : {"2147483648", "1,5", "abc"}) {
+        SCOPED_TRACE(entry);
+        Enter(12, entry, vrAdd);
+        EXPECT_EQ(PendingCount(engine.get()), 0u);
+        EXPECT_EQ(view.Cells[12], "");
+    }
+    // The group's end cuts a value at 14: it cannot be entered.
+    engine->SetRegisterFormat(14, TValueFormat::U32, TWordOrder::ABCD);
+    Enter(14, "1", vrAdd);
+    EXPECT_TRUE(dialog.Requests.back().ReadOnly);
+    EXPECT_EQ(PendingCount(engine.get()), 0u);
+}
+
 TEST_F(WriteSetOnEngine, WritesEveryEntryInOrderBeforeAnyRead) {
     Enter(14, "3", vrAdd);
     Enter(11, "2", vrAdd);

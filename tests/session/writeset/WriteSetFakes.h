@@ -63,8 +63,13 @@ public:
         if (WhileOpen)
             WhileOpen();
         const TValueCheck check =
-            CheckValueEntry(Entry, Request.Flags, Request.ValMin, Request.ValMax, Separator);
-        return TValueAnswer{Result, check.Valid, check.Value, check.ValueText, Entry};
+            Request.Format.Format == TValueFormat::Kind
+                ? CheckValueEntry(Entry, Request.Flags, Request.ValMin, Request.ValMax, Separator)
+                : CheckFormatEntry(Entry, Request.Format, Separator);
+        TValueAnswer answer{Result, check.Valid, check.Value, check.ValueText, Entry};
+        answer.Registers = check.Registers;
+        answer.Count = check.Count;
+        return answer;
     }
     void Answer(std::string TypedEntry, int PressedResult) {
         Entry = std::move(TypedEntry);
