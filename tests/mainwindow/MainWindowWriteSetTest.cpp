@@ -121,8 +121,10 @@ private slots:
         // -1500.0f is 0xC4BB8000; low word first.
         QTRY_COMPARE_WITH_TIMEOUT(w.Server.Register(5), std::uint16_t(0xC4BB), 5000);
         QCOMPARE(w.Server.Register(4), std::uint16_t(0x8000));
-        QVERIFY2(w.F.Log().filter("Registers write request").size() == 1,
-                 qPrintable(w.F.Log().join(QChar(10))));
+        // One reply for both registers.
+        QTRY_VERIFY_WITH_TIMEOUT(!w.F.Log().filter("Transmitted register value").isEmpty(), 5000);
+        const QStringList written = w.F.Log().filter("Transmitted register value");
+        QVERIFY2(written.size() == 1 && written[0].contains("4-5"), qPrintable(w.F.Log().join(QChar(10))));
 
         auto* grid = w.F.Control<zq::grid::TRegisterGridView>("sgMBURegisters");
         const int cur = w.F.Window->findChild<zq::grid::TRegisterGridPane*>()->Columns().ColCur;

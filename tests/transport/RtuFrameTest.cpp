@@ -76,6 +76,41 @@ TEST(RtuFrameTest, ReplySizesComeFromTheRequest) {
                                            std::span(values).first(3))
                                .View()),
               8u);
+    // Bits: one byte per eight coils or inputs, begun bytes counted.
+    EXPECT_EQ(RtuReplySize(BuildRtuRequest(1, TModBusFunction::ReadCoils, 0, std::span(values).first(9)).View()),
+              7u);
+    EXPECT_EQ(
+        RtuReplySize(BuildRtuRequest(1, TModBusFunction::ReadDiscreteInputs, 0, std::span(values).first(8)).View()),
+        6u);
+    EXPECT_EQ(RtuReplySize(BuildRtuRequest(1, TModBusFunction::ReadInputRegisters, 0, values).View()), 255u);
+    EXPECT_EQ(RtuReplySize(BuildRtuRequest(1, TModBusFunction::WriteSingleCoil, 0, values).View()), 8u);
+    EXPECT_EQ(RtuReplySize(BuildRtuRequest(1, TModBusFunction::WriteMultipleCoils, 0, values).View()), 8u);
+}
+
+Bytes WithCrc(Bytes frame) {
+    const std::uint16_t crc = ModbusCrc16(frame);
+    frame.push_back(crc & 0xFF);
+    frame.push_back(crc >> 8);
+    return frame;
+}
+
+// Coils and inputs come back as bits; a write of coils is known by its echoed address and quantity.
+TEST(RtuFrameTest, TakesBitsAndKnowsACoilWriteByItsEcho) {
+    std::array<std::uint16_t, 10> values{};
+    const TModBusFrame read = BuildRtuRequest(1, TModBusFunction::ReadCoils, 4, values);
+    const Bytes reply = WithCrc({0x01, 0x01, 0x02, 0b1000'0001, 0b10});
+    const TReceiveStep step = ExamineRtuReply(reply, read.View(), values);
+    ASSERT_EQ(step.Judgement.Verdict, TReplyVerdict::Success);
+    EXPECT_EQ(step.Judgement.RegistersTaken, 10u);
+    EXPECT_THAT(values, ElementsAre(1, 0, 0, 0, 0, 0, 0, 1, 0, 1));
+
+    const std::uint16_t coils[] = {1, 0, 1};
+    const TModBusFrame write = BuildRtuRequest(1, TModBusFunction::WriteMultipleCoils, 4, coils);
+    EXPECT_EQ(ExamineRtuReply(WithCrc({0x01, 0x0F, 0x00, 0x04, 0x00, 0x03}), write.View(), {}).Judgement.Verdict,
+              TReplyVerdict::Success);
+    // Another quantity: the late reply of another write, passed over.
+    EXPECT_EQ(ExamineRtuReply(WithCrc({0x01, 0x0F, 0x00, 0x04, 0x00, 0x02}), write.View(), {}).Judgement.Verdict,
+              TReplyVerdict::Dropped);
 }
 
 // A few looks at a stream, step by step, as the client takes them.

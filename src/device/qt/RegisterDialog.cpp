@@ -1,7 +1,7 @@
 #include "RegisterDialog.h"
 
 #include "DialogParts.h"
-#include "ValueFormat.h"
+#include "device/ValueFormat.h"
 #include "i18n/LocGroupData.h"
 #include "i18n/extra/DataFormatTexts.h"
 #include "widgets/Help.h"

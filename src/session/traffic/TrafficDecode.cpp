@@ -154,17 +154,6 @@ public:
                 Line("DVALUE", HexText(data.subspan(2, 2)));
             return;
         case 15:
-            if (data.size() < 4)
-                return incomplete();
-            Line("DSTART", Register(*address));
-            Line("DCOUNT", std::to_string(GetWordBE(&data[2])));
-            if (!reply) {
-                if (data.size() < 5)
-                    return incomplete();
-                Line("DBYTECOUNT", std::to_string(data[4]));
-                Bits(data.subspan(5), address, GetWordBE(&data[2]));
-            }
-            return;
         case 16:
             if (data.size() < 4)
                 return incomplete();
@@ -174,7 +163,10 @@ public:
                 if (data.size() < 5)
                     return incomplete();
                 Line("DBYTECOUNT", std::to_string(data[4]));
-                Values(data.subspan(5), address);
+                if (function == 15)
+                    Bits(data.subspan(5), address, GetWordBE(&data[2]));
+                else
+                    Values(data.subspan(5), address);
             }
             return;
         default:

@@ -79,6 +79,22 @@ TEST(FindGroupIndex, LaterWindowWinsAndNoEngineFindsNothing) {
     EXPECT_EQ(FindGroupIndex(static_cast<const engine::TMBUConnection*>(nullptr), "10 - 14"), -1);
 }
 
+TEST(FindGroupIndex, TheTableTellsGroupsOfTheSameNumbersApart) {
+    TWindows windows;
+    windows.Add(0, 8, "Setpoints");
+    for (const TModBusTable table : {TModBusTable::Coils, TModBusTable::InputRegisters, TModBusTable::DiscreteInputs}) {
+        windows.List.push_back(std::make_unique<engine::TMBUTransferWindow>(0, 0, 8, windows.Properties, table));
+        windows.List.back()->SetTitle("Relays");
+    }
+    EXPECT_EQ(GroupCaption(*windows.List[0]), "0 - 7  Setpoints");
+    EXPECT_EQ(GroupCaption(*windows.List[1]), "Coils: 0 - 7  Relays");
+    EXPECT_EQ(GroupCaption(*windows.List[2]), "Input: 0 - 7  Relays");
+    EXPECT_EQ(GroupCaption(*windows.List[3]), "Discrete: 0 - 7  Relays");
+    for (std::size_t i = 0; i < windows.List.size(); ++i)
+        EXPECT_EQ(FindGroupIndex(windows.List, GroupCaption(*windows.List[i])), static_cast<int>(i));
+    EXPECT_EQ(FindGroupIndex(windows.List, "Other: 0 - 7"), -1);
+}
+
 TEST(FindGroupIndex, WholeRegisterRange) {
     TWindows windows;
     windows.Add(0, 65536);

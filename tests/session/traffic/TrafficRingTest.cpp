@@ -195,5 +195,40 @@ TEST(TrafficDecodeTest, ShowsExceptionsSerialFramesAndWhatIsNoFrame) {
     EXPECT_THAT(wrong, Contains("CRC: 3412 wrong"));
 }
 
+TEST(TrafficDecodeTest, ShowsTheOtherTablesBitsAndCoilWritesOverTcpAndRtu) {
+    TTrafficRing ring;
+    ring.Append(Bytes(TTrafficEntryKind::Sent), TBytes{0, 7, 0, 0, 0, 6, 1, 1, 0, 4, 0, 10});
+    ring.Append(Bytes(TTrafficEntryKind::Received), TBytes{0, 7, 0, 0, 0, 5, 1, 1, 2, 0b0000'0101, 0b10});
+    TBytes coil = {1, 5, 0, 3, 0xFF, 0};
+    const std::uint16_t crc = ModbusCrc16(coil);
+    coil.push_back(static_cast<std::uint8_t>(crc));
+    coil.push_back(static_cast<std::uint8_t>(crc >> 8));
+    ring.Append(Bytes(TTrafficEntryKind::Sent), coil);
+    ring.Append(Bytes(TTrafficEntryKind::Sent), TBytes{0, 8, 0, 0, 0, 8, 1, 15, 0, 2, 0, 3, 1, 0b110});
+    ring.Append(Bytes(TTrafficEntryKind::Sent), TBytes{0, 9, 0, 0, 0, 6, 1, 4, 0, 0, 0, 1});
+
+    const auto request = DecodeTraffic(ring, 0, {}, Texts());
+    EXPECT_THAT(request, Contains("Function: 1 (Read Coils)"));
+    EXPECT_THAT(request, Contains("Count: 10"));
+    const auto reply = DecodeTraffic(ring, 1, {}, Texts());
+    EXPECT_THAT(reply, Contains("Bit 4: 1"));
+    EXPECT_THAT(reply, Contains("Bit 5: 0"));
+    EXPECT_THAT(reply, Contains("Bit 6: 1"));
+    EXPECT_THAT(reply, Contains("Bit 13: 1"));
+    const auto rtu = DecodeTraffic(ring, 2, {}, Texts());
+    EXPECT_THAT(rtu, Contains("Function: 5 (Write Single Coil)"));
+    EXPECT_THAT(rtu, Contains("Value: 1  (0xFF00)"));
+    const auto many = DecodeTraffic(ring, 3, {}, Texts());
+    EXPECT_THAT(many, Contains("Function: 15 (Write Multiple Coils)"));
+    // The three coils the request carries, no bit of the byte's padding.
+    EXPECT_THAT(many, Contains("Bit 2: 0"));
+    EXPECT_THAT(many, Contains("Bit 3: 1"));
+    EXPECT_THAT(many, Contains("Bit 4: 1"));
+    EXPECT_THAT(many, testing::Not(Contains(HasSubstr("Bit 5"))));
+    EXPECT_THAT(DecodeTraffic(ring, 4, {}, Texts(i18n::kLocRussian)),
+                Contains("Функция: 4 (чтение входных регистров)"));
+    Texts(i18n::kLocEnglish);
+}
+
 } // namespace
 } // namespace zq

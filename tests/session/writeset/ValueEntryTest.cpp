@@ -92,8 +92,9 @@ TEST(CheckFormatEntry, ReadsTheEntryInTheFormatAndSaysWhyNotInBothLanguages) {
         EXPECT_EQ(std::vector<std::uint16_t>(check.Registers.begin(), check.Registers.begin() + check.Count),
                   c.Registers);
         EXPECT_EQ(check.Valid ? check.ValueText : check.Refusal, c.Text);
-        if (check.Valid)
+        if (check.Valid) {
             EXPECT_EQ(check.Value, c.Registers[0]);
+        }
     }
 }
 
