@@ -44,6 +44,10 @@ public:
     void SetFormat(std::uint16_t address, TValueFormat format, TWordOrder order);
     [[nodiscard]] TValueFormat Format(std::uint16_t address) const;
     [[nodiscard]] TWordOrder WordOrder(std::uint16_t address) const;
+    // The addresses with a format other than Kind, ascending.
+    [[nodiscard]] const std::map<std::uint16_t, std::pair<TValueFormat, TWordOrder>>& Formats() const {
+        return FFormats;
+    }
     [[nodiscard]] std::uint32_t Width(std::uint16_t address) const {
         return static_cast<std::uint32_t>(FormatWidth(Format(address)));
     }

@@ -173,7 +173,8 @@ bool TMBUTransferWindow::ValueCut(std::uint16_t reg) const {
 }
 
 std::string TMBUTransferWindow::RegisterName(std::uint16_t reg) const {
-    if (!Contains(reg))
+    // Register properties describe registers: a coil or input of the same number is another thing.
+    if (!Contains(reg) || IsBitTable(F.Table))
         return {};
     return F.Properties->Title(static_cast<std::uint16_t>(reg - F.Offset));
 }

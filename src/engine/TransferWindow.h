@@ -64,7 +64,7 @@ struct RMBUTransferWindow {
 class TMBUTransferWindow {
 public:
     // Throws std::out_of_range when the registers would run past 65535. A window of coils or
-    // discrete inputs holds 0 or 1 per register and takes only titles from the properties;
+    // discrete inputs holds 0 or 1 per register and takes nothing from the register properties;
     // input registers and discrete inputs cannot be written.
     TMBUTransferWindow(std::uint16_t offset, std::uint16_t first, std::uint32_t count,
                        const TMBRegPropertiesList& properties,

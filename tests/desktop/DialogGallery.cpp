@@ -12,6 +12,7 @@
 #include "device/qt/GroupDialog.h"
 #include "device/qt/RegisterDialog.h"
 #include "device/qt/SettingsDialog.h"
+#include "i18n/LocExtraGroups.h"
 #include "i18n/qt/LanguageDialog.h"
 #include "widgets/QtPrompt.h"
 
@@ -49,7 +50,13 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     settings.SetProgramDir(dir.path().toStdString());
     TfmAbout about(opener);
-    test::SetUpTexts([&] { settings.RegisterTexts(); }, language);
+    // The extra text groups too, as the program registers them before any window.
+    test::SetUpTexts(
+        [&] {
+            settings.RegisterTexts();
+            i18n::RegisterExtraTextGroups(i18n::LocApplication);
+        },
+        language);
     app::UseQtTranslations(language);
     settings.LocalizeUnits();
 

@@ -56,13 +56,15 @@ struct TBigGroup {
     grid::TRegisterGridPane pane{[this] { return engine.get(); }, widths, clipboard};
 };
 
+// Made on first use and ended before the application: widgets must not outlive it.
+std::unique_ptr<TBigGroup> gRig;
+std::unique_ptr<TBigGroup> gFloatRig;
+
 TBigGroup& Rig(bool floats = false) {
-    if (floats) {
-        static TBigGroup floatRig(true);
-        return floatRig;
-    }
-    static TBigGroup rig;
-    return rig;
+    std::unique_ptr<TBigGroup>& rig = floats ? gFloatRig : gRig;
+    if (!rig)
+        rig = std::make_unique<TBigGroup>(floats);
+    return *rig;
 }
 
 void BM_ShowGroup(benchmark::State& state) {
@@ -149,5 +151,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    gFloatRig.reset();
+    gRig.reset();
     return 0;
 }

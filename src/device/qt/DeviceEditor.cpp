@@ -250,6 +250,8 @@ void TfmSetMBU::RunEntryDialog(QDialog& Dialog, QWidget* First, bool Adding,
     Dialog.setWindowTitle(Q(i18n::LocText("SETMBU", groups ? (Adding ? "CPADDGRP" : "CPCHGGRP")
                                                            : (Adding ? "CPADDPRP" : "CPCHGPRP"))));
     ShowOffsetNote(&Dialog, FUnit.MBURHOffset);
+    // The lists follow the language: a longer text widens the dialog.
+    FitToContents(&Dialog);
     First->setFocus();
     if (Dialog.exec() != QDialog::Accepted)
         return;

@@ -52,6 +52,8 @@ TfmSetMBURGroup::TfmSetMBURGroup(QWidget* Parent) : QDialog(Parent), FLoc(this) 
     cbMBURGroupTable = new QComboBox(this);
     cbMBURGroupTable->setObjectName("cbMBURGroupTable");
     lbMBURGroupTable->setBuddy(cbMBURGroupTable);
+    cbMBURGroupTable->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cbMBURGroupTable->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
     LocalizeTable();
     cbMBURGroupTable->setCurrentIndex(0);
     cbMBURGroupEn = new QCheckBox(this);
@@ -107,6 +109,7 @@ void TfmSetMBURGroup::RegisterTexts() {
 void TfmSetMBURGroup::LocalizeTable() {
     lbMBURGroupTable->setText(Q(i18n::DataFormatText("LBTABLE")));
     LocalizeTableList(cbMBURGroupTable);
+    FitToContents(this);
 }
 
 } // namespace zq

@@ -47,6 +47,11 @@ TfmSetMBURProps::TfmSetMBURProps(QWidget* Parent) : QDialog(Parent), FLoc(this) 
     cbMBURPropsOrder = new QComboBox(this);
     cbMBURPropsOrder->setObjectName("cbMBURPropsOrder");
     lbMBURPropsOrder->setBuddy(cbMBURPropsOrder);
+    // As wide as the texts of the current language.
+    cbMBURPropsFormat->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cbMBURPropsOrder->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cbMBURPropsFormat->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+    cbMBURPropsOrder->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
     LocalizeFormat();
     cbMBURPropsFormat->setCurrentIndex(0);
     cbMBURPropsOrder->setCurrentIndex(0);
@@ -115,6 +120,7 @@ void TfmSetMBURProps::LocalizeFormat() {
     lbMBURPropsOrder->setText(Q(i18n::DataFormatText("LBORDER")));
     LocalizeFormatList(cbMBURPropsFormat);
     LocalizeWordOrderList(cbMBURPropsOrder);
+    FitToContents(this);
 }
 
 } // namespace zq

@@ -2,6 +2,7 @@
 
 #include "VelquaSettings.h"
 #include "session/grid/AddressBytes.h"
+#include "session/grid/GridCells.h"
 #include "session/grid/GroupCaption.h"
 #include "mainwindow/grid/RegisterGridDelegate.h"
 #include "mainwindow/grid/RegisterGridModel.h"
@@ -155,15 +156,22 @@ void TRegisterGridPane::ApplyWidths(const std::array<int, kGridRoles>& widths) {
     const QScopedValueRollback applying(FApplyingWidths, true);
     const QFontMetrics metrics(sgMBURegisters->horizontalHeader()->font());
     const std::array<int, kGridRoles> designed = ColumnWidths(FModel->Columns(), DefaultSettings.MWColWidth);
+    // The widest value the shown group's formats can give, for the value columns.
+    const engine::TMBUTransferWindow* window = FModel->Window();
+    const QString widest = window != nullptr ? QString::fromStdString(WidestFormatSample(*window)) : QString();
+    const int widestWidth = widest.isEmpty() ? 0 : QFontMetrics(sgMBURegisters->font()).horizontalAdvance(widest) + 8;
     for (int col = 0; col < FModel->columnCount(); ++col) {
         const auto slot = static_cast<std::size_t>(col);
         int width = std::max(0, widths[slot]);
         // The designed width gives way to the column's own heading word where a language's is
-        // longer; a width the user chose is kept as it is.
+        // longer, and to the group's widest value; a width the user chose is kept as it is.
         if (width == designed[slot]) {
             const QString heading = FModel->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
             if (!heading.isEmpty())
                 width = std::max(width, metrics.horizontalAdvance(heading) + 8);
+            const std::optional<TGridRole> role = RoleOf(FModel->Columns(), col);
+            if (role == TGridRole::Prev || role == TGridRole::Cur || role == TGridRole::Need)
+                width = std::max(width, widestWidth);
         }
         sgMBURegisters->setColumnWidth(col, width);
     }

@@ -20,9 +20,46 @@ std::string ValueText(const engine::TMBUTransferWindow& window, int column, std:
 
 } // namespace
 
+std::string WidestFormatSample(const engine::TMBUTransferWindow& window) {
+    const auto& record = window.Record();
+    std::string widest;
+    if (record.Properties == nullptr || IsBitTable(record.Table))
+        return widest;
+    for (const auto& [address, format] : record.Properties->Formats()) {
+        if (!window.Contains(std::uint32_t{address} + record.Offset))
+            continue;
+        std::string_view sample;
+        switch (format.first) {
+        case TValueFormat::Kind:
+        case TValueFormat::Hex:
+            break;
+        case TValueFormat::Bin:
+            sample = "0000 0000 0000 0000";
+            break;
+        case TValueFormat::U32:
+        case TValueFormat::I32:
+            sample = "-2147483648";
+            break;
+        case TValueFormat::F32:
+            sample = "-1.17549435e-38";
+            break;
+        case TValueFormat::U64:
+        case TValueFormat::I64:
+            sample = "-9223372036854775808";
+            break;
+        case TValueFormat::F64:
+            sample = "-2.2250738585072014e-308";
+            break;
+        }
+        if (sample.size() > widest.size())
+            widest = sample;
+    }
+    return widest;
+}
+
 bool HasAssignments(const engine::TMBUTransferWindow& window) {
     const auto& record = window.Record();
-    if (record.Properties == nullptr || record.Properties->Count() == 0)
+    if (record.Properties == nullptr || record.Properties->Count() == 0 || IsBitTable(record.Table))
         return false;
     for (std::uint32_t i = window.Count(); i-- > 0;) {
         const auto address = static_cast<std::uint16_t>(window.First() + i - window.Offset());

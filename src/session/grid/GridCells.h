@@ -13,6 +13,11 @@ namespace zq::grid {
 // assignment column).
 [[nodiscard]] bool HasAssignments(const engine::TMBUTransferWindow& window);
 
+// The longest text a value of the window's formats can show ("0000 0000 0000 0000" for a binary
+// register, "-9223372036854775808" for a signed 64-bit one...), empty when every register shows its
+// kind: the value columns are made as wide as it, so that no value of the group is cut.
+[[nodiscard]] std::string WidestFormatSample(const engine::TMBUTransferWindow& window);
+
 // The text of data row `row` (0 for the window's first register) in grid column col: the
 // register number, its assignment, the previous and current value in the register's kind, and
 // the value to write ("--------" when the register cannot be written, one blank when nothing

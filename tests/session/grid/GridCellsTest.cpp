@@ -137,7 +137,9 @@ TEST(GridCells, CoilsShowZeroOrOneAndInputsCannotBeWritten) {
     const TGridColumns c = GridColumns(true);
     EXPECT_EQ(GridCellText(&coils, c, 0, c.ColCur, ","), "1");
     EXPECT_EQ(GridCellText(&coils, c, 1, c.ColCur, ","), "0");
-    EXPECT_EQ(GridCellText(&coils, c, 0, c.ColName, ","), "Pump");
+    // The register properties describe registers: coil 0 is not register 0.
+    EXPECT_EQ(GridCellText(&coils, c, 0, c.ColName, ","), "");
+    EXPECT_FALSE(HasAssignments(coils));
     EXPECT_EQ(GridCellText(&coils, c, 0, c.ColNeed, ","), " ");
     EXPECT_EQ(GridCellText(&inputs, c, 0, c.ColNeed, ","), "--------");
 }
