@@ -13,10 +13,6 @@ namespace {
 // rest, which would be stored as if read.
 constexpr std::uint16_t kMaxReadCount = 125;
 
-constexpr std::uint8_t kReadFunction = 3;
-constexpr std::uint8_t kWriteFunction = 6;
-constexpr std::uint8_t kWriteMultipleFunction = 16;
-
 // Ends Idle on every way out of a cycle or a connect, exceptions from event
 // handlers included.
 class TIdleScope {
@@ -121,7 +117,7 @@ void TMBUConnection::UnhookClient() {
     client.OnTimeOutError = nullptr;
 }
 
-void TMBUConnection::ResetOperation(std::uint8_t functionCode, std::uint16_t reg,
+void TMBUConnection::ResetOperation(TModBusFunction functionCode, std::uint16_t reg,
                                     std::uint16_t countOrValue) {
     // Every flag is cleared, OtherError and the transport error details too, so
     // that nothing of an earlier failure is read as part of this one.
@@ -145,7 +141,7 @@ bool TMBUConnection::Connect(const std::string& host, int port, int connectTimeO
     client.Host = host;
     client.Port = port;
 
-    ResetOperation(kReadFunction, 0, 0);
+    ResetOperation(TModBusFunction::ReadHoldingRegisters, 0, 0);
     F.Operation.StartTime = Now();
     bool result = false;
     try {
@@ -308,13 +304,15 @@ bool TMBUConnection::FinishRequest(bool succeeded) {
 }
 
 void TMBUConnection::WritePhase(std::size_t windowIndex, std::uint16_t reg, std::uint16_t value) {
-    ResetOperation(kWriteFunction, reg, value);
+    ResetOperation(TModBusFunction::WriteSingleRegister, reg, value);
     F.Operation.NotConnected = !Connected();
     // Without a link the mark stays and the write is tried again next cycle.
     if (F.Operation.NotConnected)
         return;
 
-    Fire(OnWriteRequest, *this, F.WriteMultiple ? kWriteMultipleFunction : kWriteFunction, reg, value);
+    Fire(OnWriteRequest, *this,
+         F.WriteMultiple ? TModBusFunction::WriteMultipleRegisters : TModBusFunction::WriteSingleRegister,
+         reg, value);
     F.Operation.StartTime = Now();
     TMBUTransferWindow& window = *F.Windows[windowIndex];
     window.ClearWriteMark(reg);
@@ -344,12 +342,12 @@ void TMBUConnection::ReadPhase() {
     if (!range)
         return;
     const std::uint16_t count = range->Count();
-    ResetOperation(kReadFunction, range->Lo, count);
+    ResetOperation(TModBusFunction::ReadHoldingRegisters, range->Lo, count);
     F.Operation.NotConnected = !Connected();
     if (F.Operation.NotConnected)
         return;
 
-    Fire(OnReadRequest, *this, kReadFunction, range->Lo, count);
+    Fire(OnReadRequest, *this, TModBusFunction::ReadHoldingRegisters, range->Lo, count);
     F.Operation.StartTime = Now();
     TMBUTransferWindow& window = *F.Windows[range->Window];
     for (std::uint32_t reg = range->Lo; reg <= range->Hi; ++reg)
@@ -414,7 +412,7 @@ void TMBUConnection::ResponseError(std::uint8_t functionCode, std::uint8_t error
     if (F.Closing)
         return;
     RecordFailure();
-    F.Operation.FunctionCode = functionCode;
+    F.Operation.FunctionCode = static_cast<TModBusFunction>(functionCode);
     F.Operation.ModbusError = errorCode;
     Fire(OnError, *this);
 }
@@ -423,7 +421,7 @@ void TMBUConnection::ResponseMismatch(std::uint8_t requestFunctionCode) {
     if (F.Closing)
         return;
     RecordFailure();
-    F.Operation.FunctionCode = requestFunctionCode;
+    F.Operation.FunctionCode = static_cast<TModBusFunction>(requestFunctionCode);
     F.Operation.FuncMismatch = true;
     Fire(OnError, *this);
 }

@@ -1,9 +1,9 @@
 #include "session/ConnectionController.h"
 
-#include "ui/Prompt.h"
 #include "ValueKinds.h"
 #include "i18n/LocApplication.h"
 #include "session/ExchangeLog.h"
+#include "ui/Prompt.h"
 
 #include <exception>
 #include <numeric>
@@ -15,10 +15,6 @@ using engine::TMBUOperation;
 using i18n::LocText;
 
 namespace {
-
-constexpr std::uint8_t kReadFunction = 3;
-constexpr std::uint8_t kWriteFunction = 6;
-constexpr std::uint8_t kWriteMultipleFunction = 16;
 
 std::string Main(std::string_view key) {
     return LocText("MAIN", key);
@@ -122,7 +118,7 @@ std::string TConnectionController::LinkLine(std::string_view shortKey, std::stri
 }
 
 void TConnectionController::HookEvents(TMBUConnection& engine) {
-    engine.OnWriteRequest = [this](TMBUConnection& sender, std::uint8_t fn, std::uint16_t reg,
+    engine.OnWriteRequest = [this](TMBUConnection& sender, TModBusFunction fn, std::uint16_t reg,
                                    std::uint16_t value) { MBUConnectionRequest(sender, fn, reg, value); };
     engine.OnReadRequest = engine.OnWriteRequest;
     engine.OnWritten = [this](TMBUConnection& sender, std::uint16_t reg, std::uint16_t value) {
@@ -162,7 +158,7 @@ bool TConnectionController::AddWindows(TMBUConnection& engine) {
 bool TConnectionController::StartConnection() {
     FServices.View.SetSetupEnabled(false);
     FEngine.Release();
-    ReportLine(LinkLine("LGSREPCON", "LGFREPCON"), true, "", 0, 0, rkOk, kCountNone, Now());
+    ReportLine({LinkLine("LGSREPCON", "LGFREPCON"), true, "", 0, 0, rkOk, kCountNone, Now()});
 
     FEngine = TMBUConnection::Create({FServices.Timers, FServices.Clock, FServices.ClientClock},
                                      FSettings.MBUID, FSettings.MBURHOffset, FSettings.MBURHReadSizeMax);
@@ -209,10 +205,10 @@ bool TConnectionController::StopConnection(bool final) {
     FServices.View.ShowGroup(nullptr);
 
     if (existed) {
-        ReportLine(LinkLine("LGSREPDISC", "LGFREPDISC"), true, "", 0, 0, rkOk, kCountNone, Now());
+        ReportLine({LinkLine("LGSREPDISC", "LGFREPDISC"), true, "", 0, 0, rkOk, kCountNone, Now()});
         LogFooter();
     }
-    ReportLine("", false, "", 0, 0, rkNone, kCountResult, 0);
+    ReportLine({"", false, "", 0, 0, rkNone, kCountResult, 0});
 
     FStats.Speed = 0;
     FStats.AvgPing = 0;
@@ -236,7 +232,7 @@ void TConnectionController::UpdateConnectionState() {
     else
         view.SetTcpState(down, TStateColour::Maroon);
     view.SetModbusLabel(FSettings.MBUTitle);
-    if (linked && FLastResult >= 0)
+    if (linked && FLastResult >= rkOk)
         view.SetModbusState(up, FLastResult <= rkException ? TStateColour::Green : TStateColour::Olive);
     else
         view.SetModbusState(down, TStateColour::Maroon);
@@ -245,18 +241,23 @@ void TConnectionController::UpdateConnectionState() {
 
 // ---- Engine events -------------------------------------------------------------
 
-void TConnectionController::MBUConnectionRequest(TMBUConnection&, std::uint8_t functionCode,
+void TConnectionController::MBUConnectionRequest(TMBUConnection&, TModBusFunction functionCode,
                                                  std::uint16_t reg, std::uint16_t countOrValue) {
     if (!Linked())
         return;
     const bool brief = FSettings.LogShort;
-    if (functionCode == kReadFunction) {
+    switch (functionCode) {
+    case TModBusFunction::ReadHoldingRegisters: {
         const auto [first, last] = ReadRange(reg, countOrValue);
-        ReportLine(Main(brief ? "LGSREQRD" : "LGFREQRD"), FSettings.LogReq, " ", first, last, rkOk,
-                   kCountRequest, Now());
-    } else if (functionCode == kWriteFunction || functionCode == kWriteMultipleFunction) {
-        ReportLine(Main(brief ? "LGSREQWR" : "LGFREQWR"), FSettings.LogReq, std::to_string(countOrValue), reg,
-                   reg, rkOk, kCountRequest, Now());
+        ReportLine({Main(brief ? "LGSREQRD" : "LGFREQRD"), FSettings.LogReq, " ", first, last, rkOk,
+                    kCountRequest, Now()});
+        break;
+    }
+    case TModBusFunction::WriteSingleRegister:
+    case TModBusFunction::WriteMultipleRegisters:
+        ReportLine({Main(brief ? "LGSREQWR" : "LGFREQWR"), FSettings.LogReq, std::to_string(countOrValue),
+                    reg, reg, rkOk, kCountRequest, Now()});
+        break;
     }
     FServices.View.PumpMessages();
 }
@@ -275,8 +276,8 @@ void TConnectionController::MBUConnectionRead(TMBUConnection& sender, std::uint1
         valuesText += std::to_string(values[i]);
     }
     AccountExchange(lastRegister - firstRegister + 1, op.EndTime - op.StartTime);
-    ReportLine(Main(FSettings.LogShort ? "LGSREPRD" : "LGFREPRD") + " ", FSettings.LogRep, valuesText,
-               firstRegister, lastRegister, rkOk, kCountResult, op.EndTime);
+    ReportLine({Main(FSettings.LogShort ? "LGSREPRD" : "LGFREPRD") + " ", FSettings.LogRep, valuesText,
+                firstRegister, lastRegister, rkOk, kCountResult, op.EndTime});
     if (op.NotConnected)
         StopConnection(false);
 }
@@ -286,8 +287,8 @@ void TConnectionController::MBUConnectionWritten(TMBUConnection& sender, std::ui
     const TMBUOperation op = sender.Operation();
     FServices.View.UpdateWrittenCell(reg);
     AccountExchange(1, op.EndTime - op.StartTime);
-    ReportLine(Main(FSettings.LogShort ? "LGSREPWR" : "LGFREPWR") + " ", FSettings.LogRep,
-               std::to_string(value), reg, reg, rkOk, kCountResult, op.EndTime);
+    ReportLine({Main(FSettings.LogShort ? "LGSREPWR" : "LGFREPWR") + " ", FSettings.LogRep,
+                std::to_string(value), reg, reg, rkOk, kCountResult, op.EndTime});
     if (op.NotConnected)
         StopConnection(false);
 }
@@ -302,11 +303,15 @@ void TConnectionController::MBUConnectionError(TMBUConnection& sender) {
     std::uint16_t first = 0;
     std::uint16_t last = 0;
     std::string valuesText;
-    if (op.FunctionCode == kReadFunction) {
+    switch (op.FunctionCode) {
+    case TModBusFunction::ReadHoldingRegisters:
         std::tie(first, last) = ReadRange(op.Register, op.CountOrValue);
-    } else if (op.FunctionCode == kWriteFunction || op.FunctionCode == kWriteMultipleFunction) {
+        break;
+    case TModBusFunction::WriteSingleRegister:
+    case TModBusFunction::WriteMultipleRegisters:
         first = last = op.Register;
         valuesText = std::to_string(op.CountOrValue);
+        break;
     }
 
     AccountExchange(0, op.EndTime - op.StartTime);
@@ -316,8 +321,8 @@ void TConnectionController::MBUConnectionError(TMBUConnection& sender) {
         FTriesLeft = FSettings.MBBTries;
 
     if (op.TransportError) {
-        ReportError("Indy №" + std::to_string(op.TransportErrorCode) + " " + Quoted(op.TransportErrorText),
-                    rkTransport, "", 0, 0, op.EndTime);
+        ReportError(TransportErrorMessage(op.TransportErrorCode, op.TransportErrorText), rkTransport, "", 0,
+                    0, op.EndTime);
     } else if (op.OtherError) {
         ReportLinkError("CNE1", op.EndTime);
     } else if (op.NotConnected) {
@@ -329,9 +334,8 @@ void TConnectionController::MBUConnectionError(TMBUConnection& sender) {
     } else if (op.TIDMismatch) {
         ReportLinkError("CNE5", op.EndTime);
     } else {
-        const std::string message =
-            "ModBus №" + std::to_string(op.ModbusError) + " " + Quoted(ModbusErrorText(op.ModbusError));
-        if (op.ModbusError == 10 || op.ModbusError == 11)
+        const std::string message = ModbusErrorMessage(op.ModbusError, ModbusErrorText(op.ModbusError));
+        if (IsGatewayException(op.ModbusError))
             ReportError(message, rkGateway, valuesText, first, last, op.EndTime);
         else
             ReportException(message, rkException, valuesText, first, last, op.EndTime);
@@ -351,45 +355,77 @@ void TConnectionController::ClientTimeOutWait(TModBusClient& client) {
 
 // ---- Event report ----------------------------------------------------------------
 
-void TConnectionController::ReportLine(std::string_view text, bool logged, std::string_view valuesText,
-                                       std::uint16_t firstReg, std::uint16_t lastReg, int kind, int count,
-                                       TDateTime time) {
+namespace {
+
+template <class TCounts> auto* CounterOf(TCounts& counts, TResultKind kind) {
+    switch (kind) {
+    case rkException:
+        return &counts.Exceptions;
+    case rkGateway:
+        return &counts.Gateway;
+    case rkTransport:
+        return &counts.Transport;
+    case rkLink:
+        return &counts.Link;
+    case rkNone:
+    case rkOk:
+        break;
+    }
+    return static_cast<decltype(&counts.Link)>(nullptr);
+}
+
+} // namespace
+
+void TResultCounts::Add(TResultKind kind) {
+    if (int* counter = CounterOf(*this, kind))
+        ++*counter;
+}
+
+int TResultCounts::Of(TResultKind kind) const {
+    const int* counter = CounterOf(*this, kind);
+    return counter != nullptr ? *counter : 0;
+}
+
+void TConnectionController::ReportLine(const TReportedLine& report) {
     UpdateConnectionState();
     std::string line;
-    if (time > 0 && kind >= rkOk && kind <= rkLink) {
-        line = FormatLogLine(text, valuesText, firstReg, lastReg, count, time);
-        if (logged)
+    const TResultKind kind = report.Kind;
+    if (report.Time > 0 && kind >= rkOk && kind <= rkLink) {
+        line = FormatLogLine(report.Text, report.ValuesText, report.FirstReg, report.LastReg, report.Count,
+                             report.Time);
+        if (report.Logged)
             AddLogLine(LogFileName(), line);
-        if (count < 0) {
+        if (report.Count < 0) {
             ++FRequests;
-        } else if (count > 0) {
-            if (FLastResult >= 0 || kind <= rkException)
+        } else if (report.Count > 0) {
+            if (FLastResult >= rkOk || kind <= rkException)
                 FLastResult = kind;
             ++FResults;
-            if (kind > 0)
-                ++FResultCounts[static_cast<std::size_t>(kind)];
+            FResultCounts.Add(kind);
             // The device indicator follows this result at once, not only at the
             // next event.
             UpdateConnectionState();
         }
     }
-    const int failed = FResultCounts[2] + FResultCounts[3] + FResultCounts[4];
+    const int failed = FResultCounts.Failed();
     SetPanelValue(kPanelRequests, "", FRequests);
-    SetPanelValue(kPanelExecuted, "", FResults - FResultCounts[1] - failed);
+    SetPanelValue(kPanelExecuted, "", FResults - FResultCounts.Exceptions - failed);
     SetPanelValue(kPanelErrors, "", failed);
     FServices.View.SetPanelText(kPanelEvent, line);
 }
 
-void TConnectionController::ReportError(std::string_view message, int kind, std::string_view valuesText,
-                                        std::uint16_t firstReg, std::uint16_t lastReg, TDateTime time) {
-    ReportLine(Main("STER") + " " + std::string(message), FSettings.LogErr, valuesText, firstReg, lastReg,
-               kind, kCountResult, time);
+void TConnectionController::ReportError(std::string_view message, TResultKind kind,
+                                        std::string_view valuesText, std::uint16_t firstReg,
+                                        std::uint16_t lastReg, TDateTime time) {
+    ReportLine({Main("STER") + " " + std::string(message), FSettings.LogErr, valuesText, firstReg, lastReg,
+                kind, kCountResult, time});
 }
 
-void TConnectionController::ReportException(std::string_view message, int kind, std::string_view valuesText,
-                                            std::uint16_t firstReg, std::uint16_t lastReg, TDateTime time) {
-    ReportLine(Main("STEXC") + " " + std::string(message), FSettings.LogErr, valuesText, firstReg, lastReg,
-               kind, kCountResult, time);
+void TConnectionController::ReportException(std::string_view message, TResultKind kind,
+                                            std::string_view valuesText, std::uint16_t firstReg,
+                                            std::uint16_t lastReg, TDateTime time) {
+    ReportLine({Main("STEXC") + " " + std::string(message), FSettings.LogErr, valuesText, firstReg, lastReg,
+                kind, kCountResult, time});
 }
 
 // ---- Exchange log ----------------------------------------------------------------
@@ -418,11 +454,11 @@ void TConnectionController::ClearLog() {
     FRequests = 0;
     FResults = 0;
     FResultCounts = {};
-    FLastResult = -1;
+    FLastResult = rkNone;
     FLogLines.Clear();
     FServices.View.LogCleared();
     FServices.View.SetLogButtonsEnabled(false);
-    ReportLine("", false, "", 0, 0, rkNone, kCountNone, 0);
+    ReportLine({"", false, "", 0, 0, rkNone, kCountNone, 0});
 }
 
 std::string TConnectionController::MakeHeaderLine(std::string_view dashes) const {
@@ -471,10 +507,8 @@ void TConnectionController::SetPanelValue(int panel, std::string_view suffix, do
         panel, PanelTextWithValue(view.PanelText(panel), value, suffix, FServices.Locale.DecimalSeparator()));
 }
 
-int TConnectionController::ResultCounts(int kind) const {
-    if (kind < 1 || kind > 4)
-        return 0;
-    return FResultCounts[static_cast<std::size_t>(kind)];
+int TConnectionController::ResultCounts(TResultKind kind) const {
+    return FResultCounts.Of(kind);
 }
 
 } // namespace zq

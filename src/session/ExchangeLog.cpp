@@ -196,6 +196,14 @@ std::string ModbusErrorKey(int code) {
     }
 }
 
+std::string ModbusErrorMessage(int code, std::string_view text) {
+    return "ModBus №" + std::to_string(code) + " \"" + std::string(text) + "\"";
+}
+
+std::string TransportErrorMessage(int number, std::string_view text) {
+    return "Indy №" + std::to_string(number) + " \"" + std::string(text) + "\"";
+}
+
 std::string LogSaveInitialDir(const TVelquaSettings& settings, std::string_view appDir) {
     const std::string logs = LogsPath(appDir, settings);
     return DirectoryExists(logs) ? logs : std::string{};

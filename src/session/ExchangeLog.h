@@ -71,6 +71,12 @@ struct TLogLineContext {
 // and MBE11; "" for codes without a text.
 [[nodiscard]] std::string ModbusErrorKey(int code);
 
+// How an error line names a Modbus exception: ModBus №C "TEXT".
+[[nodiscard]] std::string ModbusErrorMessage(int code, std::string_view text);
+
+// How an error line names a failure of the TCP layer: Indy №N "TEXT".
+[[nodiscard]] std::string TransportErrorMessage(int number, std::string_view text);
+
 // The directory a save dialog starts in: appDir/LogsDir when it exists, else "".
 [[nodiscard]] std::string LogSaveInitialDir(const TVelquaSettings& settings, std::string_view appDir);
 

@@ -40,6 +40,12 @@ constexpr std::uint8_t FunctionByte(TModBusFunction function) {
     return static_cast<std::uint8_t>(function);
 }
 
+// Exception codes 10 and 11 come from a gateway that could not reach the device: the link
+// failed, the device refused nothing.
+constexpr bool IsGatewayException(int code) {
+    return code == 10 || code == 11;
+}
+
 // A frame in its fixed buffer; Size bytes of Bytes are meaningful.
 struct TModBusFrame {
     TModBusResponseBuffer Bytes{};

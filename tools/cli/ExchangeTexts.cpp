@@ -1,5 +1,6 @@
 #include "ExchangeTexts.h"
 
+#include "ModbusFrame.h"
 #include "i18n/BuiltInTables.h"
 #include "i18n/LocApplication.h"
 #include "session/ExchangeLog.h"
@@ -27,9 +28,8 @@ std::string ModbusErrorText(int code) {
 }
 
 std::string ModbusErrorLine(int code) {
-    const bool gateway = code == 10 || code == 11;
-    return std::string(gateway ? "Error" : "Exception") + " ModBus №" + std::to_string(code) + " \"" +
-           ModbusErrorText(code) + "\"";
+    return std::string(IsGatewayException(code) ? "Error " : "Exception ") +
+           ModbusErrorMessage(code, ModbusErrorText(code));
 }
 
 std::string LinkErrorLine(TLinkError error) {
@@ -54,7 +54,7 @@ std::string ShortReplyLine(std::size_t carried, std::size_t asked) {
 }
 
 std::string TransportErrorLine(int number, std::string_view message) {
-    return "Error Indy №" + std::to_string(number) + " \"" + std::string(number == 0 ? "" : message) + "\"";
+    return "Error " + TransportErrorMessage(number, number == 0 ? "" : message);
 }
 
 } // namespace zq::cli
