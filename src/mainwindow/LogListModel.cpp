@@ -1,5 +1,7 @@
 #include "LogListModel.h"
 
+#include "widgets/QtText.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -16,7 +18,7 @@ QVariant TLogListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= FRows)
         return {};
     const std::string_view line = FSource.Line(static_cast<std::size_t>(index.row()));
-    return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+    return ToQString(line);
 }
 
 std::size_t TLogListModel::Pending() const {

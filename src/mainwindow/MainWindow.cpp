@@ -8,13 +8,15 @@
 #include "i18n/BuiltInTables.h"
 #include "i18n/LocApplication.h"
 #include "i18n/LocGroupData.h"
+#include "mainwindow/valueneeded/ValueNeededDialog.h"
 #include "session/ExchangeLog.h"
 #include "session/WindowGeometry.h"
-#include "mainwindow/valueneeded/ValueNeededDialog.h"
 #include "transport/ModBusClient.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/LabeledEdit.h"
 #include "widgets/PanelStatusBar.h"
+#include "widgets/QtText.h"
+#include "widgets/TabOrder.h"
 
 #include <QBoxLayout>
 #include <QCloseEvent>
@@ -36,12 +38,8 @@ namespace zq::mainwindow {
 
 namespace {
 
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QString Loc(std::string_view group, std::string_view key) {
-    return Q(i18n::LocText(group, key));
+    return ToQString(i18n::LocText(group, key));
 }
 
 constexpr int kPanelWidths[kPanelCount] = {150, 100, 120, 100, 200};
@@ -199,17 +197,9 @@ void TfmMain_ZQ485CL::CreateStatusBar() {
 }
 
 void TfmMain_ZQ485CL::SetTabOrder() {
-    QWidget* order[] = {btConnection,   btSetup,         btAbout,      tcMBURHGroups,
-                        sgMBURegisters, btRVWriteSaveAs, btRVWriteAll, btRVWriteCancelAll,
-                        btRVWriteOpen,  lbStatesHistory, btLogClear,   btLogSaveAs};
-    QWidget* previous = nullptr;
-    for (QWidget* widget : order) {
-        if (widget == nullptr)
-            continue;
-        if (previous != nullptr)
-            setTabOrder(previous, widget);
-        previous = widget;
-    }
+    widgets::SetTabChain({btConnection, btSetup, btAbout, tcMBURHGroups, sgMBURegisters, btRVWriteSaveAs,
+                          btRVWriteAll, btRVWriteCancelAll, btRVWriteOpen, lbStatesHistory, btLogClear,
+                          btLogSaveAs});
 }
 
 // ---- Showing and closing ------------------------------------------------------
@@ -305,8 +295,8 @@ void TfmMain_ZQ485CL::ApplyLanguage() {
 void TfmMain_ZQ485CL::RefreshTexts() {
     FController->RefreshTexts();
     i18n::TLocApplication& app = i18n::LocApplication;
-    setWindowTitle(Q(app.GetText("ABOUT", "APPCAPTION") + " " + app.GetText("MAIN", "WMCAPTION") + " " +
-                     app.GetText("ABOUT", "APPVERSION")));
+    setWindowTitle(ToQString(app.GetText("ABOUT", "APPCAPTION") + " " + app.GetText("MAIN", "WMCAPTION") +
+                             " " + app.GetText("ABOUT", "APPVERSION")));
     btSetup->setText(Loc("WSETTINGS", "WSCAPTION") + "...");
     btAbout->setText(Loc("ABOUT", "WACAPTION") + "...");
     FitPanels();
@@ -350,7 +340,7 @@ void TfmMain_ZQ485CL::btLogSaveAsClick() {
     TFileDialogRequest request;
     request.Title = Loc("MAIN", "CPLGSAVE");
     request.Filter = Loc("SETTINGS", "FTLOG") + " (*.log);;" + Loc("SETTINGS", "FTTXT") + " (*.txt)";
-    request.Directory = Q(LogSaveInitialDir(FSettings, FAppDir));
+    request.Directory = ToQString(LogSaveInitialDir(FSettings, FAppDir));
     const std::optional<QString> file = FFileDialogs->SaveFile(this, request);
     if (file)
         FController->btLogSaveAsClick(file->toStdString());
@@ -367,7 +357,7 @@ std::string TfmMain_ZQ485CL::PanelText(int panel) const {
 }
 
 void TfmMain_ZQ485CL::SetPanelText(int panel, const std::string& text) {
-    sbState->SetPanelText(panel, Q(text));
+    sbState->SetPanelText(panel, ToQString(text));
 }
 
 QColor TfmMain_ZQ485CL::StateColour(TStateColour colour) {
@@ -392,7 +382,7 @@ void TfmMain_ZQ485CL::SetStateEdit(widgets::TLabeledEdit* edit, const std::strin
         palette.setColor(QPalette::Text, wanted);
         line->setPalette(palette);
     }
-    const QString shown = Q(text);
+    const QString shown = ToQString(text);
     if (line->text() != shown)
         line->setText(shown);
 }
@@ -406,12 +396,12 @@ void TfmMain_ZQ485CL::SetModbusState(const std::string& text, TStateColour colou
 }
 
 void TfmMain_ZQ485CL::SetModbusLabel(const std::string& text) {
-    leCSModbus->SetLabelText(Q(text));
-    leCSModbus->Label()->setToolTip(Q(text));
+    leCSModbus->SetLabelText(ToQString(text));
+    leCSModbus->Label()->setToolTip(ToQString(text));
 }
 
 void TfmMain_ZQ485CL::SetConnectionCaption(const std::string& text) {
-    btConnection->setText(Q(text));
+    btConnection->setText(ToQString(text));
 }
 
 void TfmMain_ZQ485CL::SetConnectionEnabled(bool enabled) {

@@ -27,7 +27,7 @@ void SetComboItems(QComboBox* Box, const QStringList& Items) {
 void LocalizeUnitList(QComboBox* Box) {
     QStringList items;
     for (int unit = 0; unit < 4; ++unit)
-        items << Q(PeriodUnitText(unit));
+        items << ToQString(PeriodUnitText(unit));
     SetComboItems(Box, items);
 }
 
@@ -38,7 +38,7 @@ QString SystemDecimalSeparator() {
 void LocalizeValTypes(QComboBox* Box) {
     QStringList items;
     for (const std::string& text : ValKindListTexts(S(SystemDecimalSeparator())))
-        items << Q(text);
+        items << ToQString(text);
     SetComboItems(Box, items);
 }
 

@@ -12,6 +12,7 @@
 #include "i18n/qt/LanguageDialog.h"
 #include "widgets/Help.h"
 #include "widgets/LabeledEdit.h"
+#include "widgets/TabOrder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <vector>
 
 namespace zq {
 
@@ -47,7 +49,7 @@ TLabeledEdit* NamedEdit(QWidget* Parent, const char* Name, int MaxLength) {
 QString Filter(std::initializer_list<std::pair<std::string_view, std::string_view>> Types) {
     QStringList parts;
     for (const auto& [key, pattern] : Types)
-        parts << Q(i18n::LocText("SETTINGS", key)) + " (" + Q(pattern) + ")";
+        parts << ToQString(i18n::LocText("SETTINGS", key)) + " (" + ToQString(pattern) + ")";
     return parts.join(";;");
 }
 
@@ -93,14 +95,22 @@ TfmSettings::TfmSettings(TVelquaSettings& App, TVelquaSettings& Dlg, TVelquaSett
 
     gbLog = Named<QGroupBox>(this, "gbLog");
     auto* log = new QVBoxLayout(gbLog);
-    QCheckBox** boxes[] = {&cbLogErr, &cbLogReq, &cbLogRep,   &cbLogSpeed, &cbLogUID,       &cbLogUNM,
-                           &cbLogReg, &cbLogVal, &cbLogShort, &cbLogAuto,  &cbLogClearOnCon};
-    const char* names[] = {"cbLogErr", "cbLogReq", "cbLogRep",   "cbLogSpeed", "cbLogUID",       "cbLogUNM",
-                           "cbLogReg", "cbLogVal", "cbLogShort", "cbLogAuto",  "cbLogClearOnCon"};
-    for (std::size_t i = 0; i < std::size(boxes); ++i) {
-        *boxes[i] = Named<QCheckBox>(gbLog, names[i]);
-        log->addWidget(*boxes[i]);
+    for (std::size_t i = 0; i < kLogFlagCount; ++i) {
+        FLogBoxes[i] = Named<QCheckBox>(gbLog, kLogFlagFields[i].Box);
+        log->addWidget(FLogBoxes[i]);
     }
+    const auto box = [this](bool TVelquaSettings::*field) { return FLogBoxes.at(LogFlagIndex(field)); };
+    cbLogErr = box(&TVelquaSettings::LogErr);
+    cbLogReq = box(&TVelquaSettings::LogReq);
+    cbLogRep = box(&TVelquaSettings::LogRep);
+    cbLogSpeed = box(&TVelquaSettings::LogSpeed);
+    cbLogUID = box(&TVelquaSettings::LogUID);
+    cbLogUNM = box(&TVelquaSettings::LogUNM);
+    cbLogReg = box(&TVelquaSettings::LogReg);
+    cbLogVal = box(&TVelquaSettings::LogVal);
+    cbLogShort = box(&TVelquaSettings::LogShort);
+    cbLogAuto = box(&TVelquaSettings::LogAuto);
+    cbLogClearOnCon = box(&TVelquaSettings::LogClearOnCon);
     log->addStretch(1);
 
     gbMBUnit = Named<QGroupBox>(this, "gbMBUnit");
@@ -147,13 +157,11 @@ TfmSettings::TfmSettings(TVelquaSettings& App, TVelquaSettings& Dlg, TVelquaSett
     connect(btLanguage, &QPushButton::clicked, this, &TfmSettings::btLanguageClick);
     connect(cbLogReg, &QCheckBox::toggled, this, &TfmSettings::cbLogRegClick);
 
-    QWidget* order[] = {leMBBIP,   leMBBPort,       leMBBTries, leMBTUpdatePer, cbMBTUpdatePerUnits,
-                        leMBTOut,  cbLogErr,        cbLogReq,   cbLogRep,       cbLogSpeed,
-                        cbLogUID,  cbLogUNM,        cbLogReg,   cbLogVal,       cbLogShort,
-                        cbLogAuto, cbLogClearOnCon, leMBUID,    btMBUOpen,      btMBUEdit,
-                        btMBUSave, btLanguage,      btOK,       btCancel};
-    for (std::size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    std::vector<QWidget*> order = {leMBBIP,        leMBBPort,           leMBBTries,
+                                   leMBTUpdatePer, cbMBTUpdatePerUnits, leMBTOut};
+    order.insert(order.end(), FLogBoxes.begin(), FLogBoxes.end());
+    order.insert(order.end(), {leMBUID, btMBUOpen, btMBUEdit, btMBUSave, btLanguage, btOK, btCancel});
+    widgets::SetTabChain(order);
 
     LocalizeUnits();
     widgets::InstallHelpKey(this, widgets::kHelpSettings);
@@ -161,11 +169,6 @@ TfmSettings::TfmSettings(TVelquaSettings& App, TVelquaSettings& Dlg, TVelquaSett
 }
 
 TfmSettings::~TfmSettings() = default;
-
-std::array<QCheckBox*, 11> TfmSettings::LogBoxes() const {
-    return {cbLogErr, cbLogReq, cbLogRep,   cbLogSpeed, cbLogUID,       cbLogUNM,
-            cbLogReg, cbLogVal, cbLogShort, cbLogAuto,  cbLogClearOnCon};
-}
 
 int TfmSettings::Execute() {
     CopySettings(FDlg, FApp);
@@ -189,28 +192,27 @@ void TfmSettings::RegisterTexts() {
 
 void TfmSettings::LoadControls() {
     const TSettingsInput in = SettingsInputOf(FDlg, FFirstInstance);
-    leMBBIP->SetText(Q(in.IP));
-    leMBBPort->SetText(Q(in.Port));
-    leMBBTries->SetText(Q(in.Tries));
-    const auto boxes = LogBoxes();
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-        boxes[i]->setChecked(in.Log[i]);
+    leMBBIP->SetText(ToQString(in.IP));
+    leMBBPort->SetText(ToQString(in.Port));
+    leMBBTries->SetText(ToQString(in.Tries));
+    for (std::size_t i = 0; i < kLogFlagCount; ++i)
+        FLogBoxes[i]->setChecked(in.Log[i]);
     cbLogVal->setEnabled(cbLogReg->isChecked());
     cbLogAuto->setEnabled(FFirstInstance);
-    leMBTUpdatePer->SetText(Q(in.UpdatePer));
+    leMBTUpdatePer->SetText(ToQString(in.UpdatePer));
     cbMBTUpdatePerUnits->setCurrentIndex(in.UpdatePerUnit);
-    leMBTOut->SetText(Q(in.Out));
-    leMBUID->SetText(Q(in.UnitID));
+    leMBTOut->SetText(ToQString(in.Out));
+    leMBUID->SetText(ToQString(in.UnitID));
     ShowUnitSummary();
 }
 
 void TfmSettings::ShowUnitSummary() {
-    stMBUnit->setText(Q(MBUnitSummaryText(FDlg)).remove('\r'));
+    stMBUnit->setText(ToQString(MBUnitSummaryText(FDlg)).remove('\r'));
     // Only the title may wrap: the box is as wide as its longest line of numbers.
     const auto lines = MBUnitSummaryLines(FDlg);
     int widest = 0;
     for (std::size_t i = 1; i < lines.size(); ++i)
-        widest = std::max(widest, stMBUnit->fontMetrics().horizontalAdvance("  " + Q(lines[i])));
+        widest = std::max(widest, stMBUnit->fontMetrics().horizontalAdvance("  " + ToQString(lines[i])));
     stMBUnit->setMinimumWidth(widest + 2 * stMBUnit->frameWidth() + 2 * stMBUnit->margin() + 8);
 }
 
@@ -219,9 +221,8 @@ bool TfmSettings::ReadForm() {
     in.IP = S(leMBBIP->Text());
     in.Port = S(leMBBPort->Text());
     in.Tries = S(leMBBTries->Text());
-    const auto boxes = LogBoxes();
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-        in.Log[i] = boxes[i]->isChecked();
+    for (std::size_t i = 0; i < kLogFlagCount; ++i)
+        in.Log[i] = FLogBoxes[i]->isChecked();
     in.UpdatePer = S(leMBTUpdatePer->Text());
     in.UpdatePerUnit = cbMBTUpdatePerUnits->currentIndex();
     in.Out = S(leMBTOut->Text());
@@ -260,7 +261,7 @@ void TfmSettings::btOKClick() {
 
 QString TfmSettings::DevicesDir() const {
     // The directory names are the configuration's own: the working copy does not carry them.
-    const QString dir = Q(MBUnitsPath(FProgramDir, FApp));
+    const QString dir = ToQString(MBUnitsPath(FProgramDir, FApp));
     return QDir(dir).exists() ? dir : QString();
 }
 
