@@ -53,9 +53,6 @@ public:
     std::uint8_t UnitID = 255;
     // Host and Port (default 502) come from TTcpClient.
 
-    std::string Version() const { return "1.0"; }
-    void SetVersion(std::string_view) {}
-
     TModBusNotifyEvent OnTimeOutError;
     // Fired over and over while a request waits for its reply, and while Connect waits for the
     // connection (also once before and once after it). A handler may return at once (the client
