@@ -354,26 +354,42 @@ void TMBUConnection::ReadPhase() {
         window.MarkRequested(static_cast<std::uint16_t>(reg), F.Operation.StartTime);
 
     FReadValues.assign(count, 0);
+    FReading = TReading{&window, range->Lo, static_cast<std::uint16_t>(range->Hi)};
     const bool succeeded =
         Transact([&] { return F.Client->ReadHoldingRegisters(range->Lo, count, FReadValues); });
-    if (F.Closing)
+    if (F.Closing) {
+        FReading.reset();
         return;
+    }
 
-    if (!FinishRequest(succeeded))
+    if (!FinishRequest(succeeded)) {
+        FReading.reset();
         return;
+    }
     if (F.Operation.Success) {
+        FReading.reset();
         const TDateTime now = Now();
         for (std::uint16_t j = 0; j < count; ++j)
             window.StoreValue(static_cast<std::uint16_t>(range->Lo + j), FReadValues[j], now);
         Fire(OnRead, *this, range->Lo, range->Hi, std::span<const std::uint16_t>(FReadValues));
     } else {
+        MarkReadFailed();
+        FReading.reset();
         Fire(OnError, *this);
     }
 }
 
 // ---- Failure handlers ------------------------------------------------------
 
+void TMBUConnection::MarkReadFailed() {
+    if (!FReading)
+        return;
+    for (std::uint32_t reg = FReading->Lo; reg <= FReading->Hi; ++reg)
+        FReading->Window->MarkReadFailed(static_cast<std::uint16_t>(reg));
+}
+
 void TMBUConnection::RecordFailure() {
+    MarkReadFailed();
     TMBUOperation& op = F.Operation;
     op.EndTime = Now();
     op.Success = false;
@@ -392,6 +408,7 @@ void TMBUConnection::TransportFailure(int number, const std::string& message) {
 
 // A failure that is neither a reply nor the link: only whether time ran out.
 void TMBUConnection::RecordBareFailure(bool timedOut) {
+    MarkReadFailed();
     TMBUOperation& op = F.Operation;
     op.EndTime = Now();
     op.TimedOut = timedOut;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -172,6 +173,8 @@ private:
     // reply that came later than TimeOut, or an exception outside the TCP family.
     [[nodiscard]] bool FinishRequest(bool succeeded);
 
+    // The registers of the read in progress hold old values now.
+    void MarkReadFailed();
     // When a failure was recorded, and whether the link is still up.
     void RecordFailure();
     void RecordBareFailure(bool timedOut);
@@ -196,6 +199,13 @@ private:
     // Countdown of ticks to the next cycle (the timer's Tag).
     int FTimerTag = 0;
     std::vector<std::uint16_t> FReadValues;
+    // The read in progress, while the client waits for its reply.
+    struct TReading {
+        TMBUTransferWindow* Window;
+        std::uint16_t Lo;
+        std::uint16_t Hi;
+    };
+    std::optional<TReading> FReading;
     std::uint32_t FMarkedCount = 0;
 };
 

@@ -21,6 +21,11 @@ std::uint16_t FlagsOf(const TMBRegProperties& props) {
     return flags;
 }
 
+// FKnown bits.
+constexpr std::uint8_t kKnownValue = 1;
+constexpr std::uint8_t kKnownPrev = 2;
+constexpr std::uint8_t kValueOld = 4;
+
 // Orders raw words as the register's kind reads them.
 int Comparable(std::uint16_t flags, std::uint16_t value) {
     return (flags & pfSigned) != 0 ? static_cast<std::int16_t>(value) : value;
@@ -52,6 +57,7 @@ TMBUTransferWindow::TMBUTransferWindow(std::uint16_t offset, std::uint16_t first
     F.ReadTime.assign(count, 0);
     F.RequestTime.assign(count, 0);
     FDue.assign(count, 0);
+    FKnown.assign(count, 0);
     for (std::uint32_t i = 0; i < count; ++i) {
         const auto reg = static_cast<std::uint16_t>(first + i);
         F.Registers[wRegNo][i] = reg;
@@ -227,10 +233,34 @@ TDateTime TMBUTransferWindow::NextDue(std::uint16_t reg) const {
     return index ? NextDueAt(*index) : 0;
 }
 
+bool TMBUTransferWindow::Known(std::uint16_t reg, std::uint8_t bit) const {
+    const auto index = IndexOf(reg);
+    return index && (FKnown[*index] & bit) != 0;
+}
+
+bool TMBUTransferWindow::HasValue(std::uint16_t reg) const {
+    return Known(reg, kKnownValue);
+}
+
+bool TMBUTransferWindow::HasPrevValue(std::uint16_t reg) const {
+    return Known(reg, kKnownPrev);
+}
+
+bool TMBUTransferWindow::ValueOld(std::uint16_t reg) const {
+    return Known(reg, kValueOld);
+}
+
+void TMBUTransferWindow::MarkReadFailed(std::uint16_t reg) {
+    if (const auto index = IndexOf(reg))
+        FKnown[*index] |= kValueOld;
+}
+
 void TMBUTransferWindow::StoreValue(std::uint16_t reg, std::uint16_t value, TDateTime now) {
     const auto index = IndexOf(reg);
     if (!index)
         return;
+    std::uint8_t& known = FKnown[*index];
+    known = (known & kKnownValue) != 0 ? kKnownValue | kKnownPrev : kKnownValue;
     F.Registers[wPrevValue][*index] = F.Registers[wValue][*index];
     F.Registers[wValue][*index] = value;
     F.ReadTime[*index] = now;

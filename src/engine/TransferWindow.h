@@ -103,6 +103,14 @@ public:
     [[nodiscard]] std::string ColumnText(int column, std::uint16_t reg,
                                          std::string_view decimalSeparator) const;
 
+    // What is known of a register's values: the words start as zeros that were never read, and a
+    // screen shows nothing for them. A value is known once stored (read or written), the previous
+    // one once stored twice; a failed read makes the values old until the next store.
+    [[nodiscard]] bool HasValue(std::uint16_t reg) const;
+    [[nodiscard]] bool HasPrevValue(std::uint16_t reg) const;
+    [[nodiscard]] bool ValueOld(std::uint16_t reg) const;
+    void MarkReadFailed(std::uint16_t reg);
+
     [[nodiscard]] TDateTime NextDue(std::uint16_t reg) const;
     void StoreValue(std::uint16_t reg, std::uint16_t value, TDateTime now);
     void MarkRequested(std::uint16_t reg, TDateTime now);
@@ -140,8 +148,12 @@ private:
     void UpdateDue(std::uint32_t index);
     void CountMark(bool marked);
 
+    [[nodiscard]] bool Known(std::uint16_t reg, std::uint8_t bit) const;
+
     RMBUTransferWindow F;
     std::vector<TDateTime> FDue;
+    // kKnownValue, kKnownPrev and kValueOld bits per register.
+    std::vector<std::uint8_t> FKnown;
     std::uint32_t FMarked = 0;
     std::uint32_t* FTotal = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "LocExtraGroups.h"
 
+#include "extra/ValueStateTexts.h"
+
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@ namespace {
 
 // Extra text groups; a feature adds its group's line here.
 constexpr const TLocExtraGroupData* kExtraTextGroups[] = {
+    &kValueStateTexts,
     nullptr,
 };
 

@@ -22,9 +22,16 @@ namespace {
 int AlarmDescriptor() {
     static const int descriptor = [] {
         const int alarm = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-        if (alarm >= 0)
-            new QSocketNotifier(static_cast<qintptr>(alarm), QSocketNotifier::Read,
-                                QCoreApplication::instance());
+        if (alarm >= 0) {
+            auto* notifier = new QSocketNotifier(static_cast<qintptr>(alarm), QSocketNotifier::Read,
+                                                 QCoreApplication::instance());
+            // Taken at once: a loop that runs on top of a sleep (a dialog's) would otherwise be
+            // woken by the expired alarm again and again.
+            QObject::connect(notifier, &QSocketNotifier::activated, notifier, [alarm] {
+                std::uint64_t expirations = 0;
+                (void)!::read(alarm, &expirations, sizeof expirations);
+            });
+        }
         return alarm;
     }();
     return descriptor;
@@ -78,9 +85,15 @@ void TEventLoopWait::Wait(int socket, std::chrono::milliseconds remaining, TRead
 
     TSleep sleep;
     Arm(alarm, remaining);
-    if (socket >= 0)
+    if (socket >= 0) {
         sleep.Socket.emplace(static_cast<qintptr>(socket),
                              ready == TReady::Writable ? QSocketNotifier::Write : QSocketNotifier::Read);
+        // Once is enough to end the sleep; the client reads the socket itself, and a loop that
+        // runs on top of the sleep must not be woken by it over and over.
+        QSocketNotifier* notifier = &*sleep.Socket;
+        QObject::connect(notifier, &QSocketNotifier::activated, notifier,
+                         [notifier] { notifier->setEnabled(false); });
+    }
     FActive = &sleep;
 
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::X11ExcludeTimers);

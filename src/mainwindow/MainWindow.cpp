@@ -8,6 +8,8 @@
 #include "i18n/BuiltInTables.h"
 #include "i18n/LocApplication.h"
 #include "i18n/LocGroupData.h"
+#include "i18n/extra/ValueStateTexts.h"
+#include "mainwindow/grid/RegisterGridPane.h"
 #include "mainwindow/valueneeded/ValueNeededDialog.h"
 #include "session/ExchangeLog.h"
 #include "session/WindowGeometry.h"
@@ -53,6 +55,8 @@ TfmMain_ZQ485CL::TfmMain_ZQ485CL(TMainWindowServices services, QWidget* parent)
       FFileDialogs(services.FileDialogs != nullptr ? services.FileDialogs : FOwnFileDialogs.get()),
       FClipboard(services.Clipboard != nullptr ? services.Clipboard : &FQtClipboard), FLocForm(this) {
     setObjectName("fmMain_ZQ485CL");
+    FGate = new TExchangeGate(this);
+    FExchangeTimers = FGate->Timers(FTimers);
     CreateControls();
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     resize(kDesignedWidth, kDesignedHeight);
@@ -65,7 +69,7 @@ TfmMain_ZQ485CL::TfmMain_ZQ485CL(TMainWindowServices services, QWidget* parent)
     FWriteSet->SetDecimalSeparator(FLocale.DecimalSeparator());
 
     FController = std::make_unique<TConnectionController>(
-        TControllerServices{.View = *this, .Prompt = *FPrompt, .Timers = FTimers, .Locale = FLocale},
+        TControllerServices{.View = *this, .Prompt = *FPrompt, .Timers = *FExchangeTimers, .Locale = FLocale},
         FSettings, FAppDir, services.FirstInstance);
     lbStatesHistory->SetLines(&FController->LogLines());
     CreateDialogs();
@@ -227,7 +231,10 @@ void TfmMain_ZQ485CL::FormShow() {
         QMetaObject::invokeMethod(
             this,
             [this, text = std::move(*warning)] {
-                FPrompt->ShowWarning(i18n::LocText("SETMBU", "CPWARNING"), text);
+                // Started with --connect, the connect may be waiting by now.
+                FGate->Run("settingswarning", [this, text] {
+                    FPrompt->ShowWarning(i18n::LocText("SETMBU", "CPWARNING"), text);
+                });
             },
             Qt::QueuedConnection);
     }
@@ -256,6 +263,17 @@ void TfmMain_ZQ485CL::RestoreGeometry() {
 }
 
 void TfmMain_ZQ485CL::closeEvent(QCloseEvent* event) {
+    if (!FCloseConfirmed && FController->PendingEntries() > 0) {
+        // Asked outside the close (and outside an exchange); a yes closes again from the loop.
+        event->ignore();
+        FGate->Run("close", [this] {
+            if (!ConfirmDrop("DROPCLOSE"))
+                return;
+            FCloseConfirmed = true;
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        });
+        return;
+    }
     FormClose();
     event->accept();
 }
@@ -324,10 +342,40 @@ void TfmMain_ZQ485CL::FitPanels() {
 // ---- Clicks -------------------------------------------------------------------
 
 void TfmMain_ZQ485CL::btConnectionClick() {
+    if (FController->Tag() == 0 || FController->PendingEntries() == 0) {
+        ConnectionClick();
+        return;
+    }
+    FGate->Run("disconnect", [this] {
+        if (!ConfirmDrop("DROPDISC"))
+            return;
+        // The link may have ended for good while the question was open.
+        if (FController->Tag() != 0)
+            ConnectionClick();
+        else
+            FController->DropKeptEntries();
+    });
+}
+
+bool TfmMain_ZQ485CL::ConfirmDrop(std::string_view questionKey) {
+    const std::uint32_t pending = FController->PendingEntries();
+    if (pending == 0)
+        return true;
+    using i18n::kLocGroupValueState;
+    return FPrompt->AskYesNo(i18n::LocText(kLocGroupValueState, "CPDROP"),
+                             i18n::LocText(kLocGroupValueState, "DROPCOUNT") + " " + std::to_string(pending) +
+                                 "\n" + i18n::LocText(kLocGroupValueState, questionKey));
+}
+
+void TfmMain_ZQ485CL::ConnectionClick() {
     // The button is disabled while its click runs, which moves the focus on; a keyboard user
     // gets it back on the button, ready to disconnect again.
     const bool focused = btConnection->hasFocus();
-    FController->btConnectionClick();
+    {
+        // A connect waits for the link in the event loop.
+        const TExchangeGate::TScope connecting(*FGate);
+        FController->btConnectionClick();
+    }
     if (focused && btConnection->isEnabled())
         btConnection->setFocus(Qt::OtherFocusReason);
 }
@@ -337,6 +385,10 @@ void TfmMain_ZQ485CL::btLogClearClick() {
 }
 
 void TfmMain_ZQ485CL::btLogSaveAsClick() {
+    FGate->Run("logsave", [this] { SaveLogAs(); });
+}
+
+void TfmMain_ZQ485CL::SaveLogAs() {
     TFileDialogRequest request;
     request.Title = Loc("MAIN", "CPLGSAVE");
     request.Filter = Loc("SETTINGS", "FTLOG") + " (*.log);;" + Loc("SETTINGS", "FTTXT") + " (*.txt)";
@@ -424,6 +476,7 @@ void TfmMain_ZQ485CL::ResetGroupTabs() {
         tcMBURHGroups->addTab(QString());
     tcMBURHGroups->setTabText(0, QString());
     tcMBURHGroups->setEnabled(false);
+    FGridPane->ForgetChosenGroup();
 }
 
 void TfmMain_ZQ485CL::SetGroupTabsEnabled(bool enabled) {

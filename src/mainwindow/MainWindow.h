@@ -12,6 +12,7 @@
 //   MainWindowDialogs.cpp   CreateDialogs, RegisterSettingsDialogGroups, RegisterValueEntryGroup,
 //                           RefreshSettingsDialogTexts, btSetupClick, btAboutClick
 
+#include "ExchangeGate.h"
 #include "desktop/HelpBrowser.h"
 #include "desktop/QtClipboard.h"
 #include "engine/qt/QtTimer.h"
@@ -85,6 +86,8 @@ public:
     TConnectionController& Controller() { return *FController; }
     TRegisterWriteSet& WriteSet() { return *FWriteSet; }
     TfmRHValueNeeded& ValueEntryDialog() { return *fmRHValueNeeded; }
+    // Holds the actions that open a dialog while an exchange runs.
+    TExchangeGate& Gate() { return *FGate; }
 
     // ---- Published handlers -------------------------------------------------
     // First showing: registers the form groups, loads the language tables, applies the stored
@@ -132,6 +135,8 @@ public:
     void MBUConnectionWindowsChange(engine::TMBUConnection* engine) override;
     void UpdateReadCells(std::uint16_t first, std::uint16_t last) override;
     void UpdateWrittenCell(std::uint16_t reg) override;
+    void ReadFailed(std::uint16_t first, std::uint16_t last) override;
+    void WriteFailed(std::uint16_t reg) override;
     // The to-write cell of a register, when its window is the shown group and the row exists
     // (MainWindowGrid.cpp).
     void ShowWriteCell(const engine::TMBUTransferWindow& window, std::uint16_t reg, const std::string& text);
@@ -184,6 +189,16 @@ private:
     void RefreshSettingsDialogTexts();
 
     void RestoreGeometry();
+    // The handlers' dialogs, run through FGate.
+    void ConnectionClick();
+    // Asks before the pending entries are dropped (questionKey: the occasion's question of the
+    // VALUESTATE group); true at once when there are none.
+    bool ConfirmDrop(std::string_view questionKey);
+    void SaveLogAs();
+    void ShowSettings();
+    void SaveWriteSetAs();
+    void OpenWriteSet();
+    void EditRegister(std::uint16_t reg);
     static void SetStateEdit(widgets::TLabeledEdit* edit, const std::string& text, TStateColour colour);
 
     TVelquaSettings& FSettings;
@@ -195,9 +210,14 @@ private:
     TQtClipboard FQtClipboard;
     IClipboard* FClipboard;
     engine::TQtTimerSource FTimers;
+    TExchangeGate* FGate = nullptr;
+    // FTimers, each tick an exchange scope of FGate: the engine's.
+    std::unique_ptr<engine::ITimerSource> FExchangeTimers;
     TPosixLocaleFormat FLocale;
     i18n::TLocQtForm FLocForm;
     bool FShown = false;
+    // The user agreed to close although entries were pending.
+    bool FCloseConfirmed = false;
 
     widgets::TLabeledEdit* leCSTCP = nullptr;
     widgets::TLabeledEdit* leCSModbus = nullptr;

@@ -20,6 +20,15 @@ void TfmMain_ZQ485CL::CreateDialogs() {
         std::make_unique<TfmSettings>(FSettings, DlgSettings, MBUSettings, *FPrompt, *FFileDialogs, this);
     FfmSettings->SetProgramDir(FAppDir);
     FfmSettings->SetFirstInstance(FController->FirstInstance());
+    // Entries kept from a lost link belong to the device they were typed for.
+    FfmSettings->ConfirmApply = [this](const TVelquaSettings& old, const TVelquaSettings& now) {
+        if (SameWriteSetDevice(old, now))
+            return true;
+        if (!ConfirmDrop("DROPDEVICE"))
+            return false;
+        FController->DropKeptEntries();
+        return true;
+    };
     FfmAbout = std::make_unique<TfmAbout>(FUrlOpener, this);
     widgets::InstallHelpKey(this, [this] {
         return sgMBURegisters->hasFocus() ? widgets::kHelpRegisterGrid : widgets::kHelpMainWindow;
@@ -40,6 +49,10 @@ void TfmMain_ZQ485CL::RefreshSettingsDialogTexts() {
 }
 
 void TfmMain_ZQ485CL::btSetupClick() {
+    FGate->Run("settings", [this] { ShowSettings(); });
+}
+
+void TfmMain_ZQ485CL::ShowSettings() {
     const std::uint16_t language = FSettings.Language;
     FfmSettings->SetFirstInstance(FController->FirstInstance());
     // On OK the dialog has replaced (and, in the first copy, saved) the settings already.
@@ -54,7 +67,7 @@ void TfmMain_ZQ485CL::btSetupClick() {
 }
 
 void TfmMain_ZQ485CL::btAboutClick() {
-    FfmAbout->exec();
+    FGate->Run("about", [this] { FfmAbout->exec(); });
 }
 
 } // namespace zq::mainwindow

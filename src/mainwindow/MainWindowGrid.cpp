@@ -18,6 +18,7 @@ QWidget* TfmMain_ZQ485CL::CreateGridArea() {
                                             FSettings.MWColWidth, *FClipboard);
     FGridPane->setObjectName("pnGrid");
     FGridPane->SetDecimalSeparator(FLocale.DecimalSeparator());
+    FGridPane->SetTimeText([this](TDateTime time) { return FLocale.LongTime(time); });
     tcMBURHGroups = FGridPane->tcMBURHGroups;
     tcMBURHGroups->setDrawBase(true);
     tcMBURHGroups->setEnabled(false);
@@ -48,6 +49,17 @@ void TfmMain_ZQ485CL::UpdateReadCells(std::uint16_t first, std::uint16_t last) {
 void TfmMain_ZQ485CL::UpdateWrittenCell(std::uint16_t reg) {
     if (engine::TMBUConnection* engine = FController ? FController->Engine() : nullptr)
         FGridPane->UpdateWrittenCell(*engine, reg);
+}
+
+void TfmMain_ZQ485CL::ReadFailed(std::uint16_t first, std::uint16_t last) {
+    if (engine::TMBUConnection* engine = FController ? FController->Engine() : nullptr)
+        FGridPane->RefreshCells(*engine, first, last);
+}
+
+void TfmMain_ZQ485CL::WriteFailed(std::uint16_t reg) {
+    // The cell showed the typed entry; the register's own text (no entry) replaces it.
+    if (engine::TMBUConnection* engine = FController ? FController->Engine() : nullptr)
+        FGridPane->RefreshCells(*engine, reg, reg);
 }
 
 void TfmMain_ZQ485CL::SGColsGetView() {

@@ -96,10 +96,28 @@ void TfmMain_ZQ485CL::SetWriteCell(const engine::TMBUTransferWindow& window, std
 }
 
 void TfmMain_ZQ485CL::EditRegisterValue(engine::TMBUTransferWindow& window, std::uint16_t reg) {
-    FWriteSet->EditRegisterValue(window, reg, *FValueEntry);
+    if (!window.Contains(reg))
+        return;
+    // Held during an exchange, the window may be gone by the time the dialog opens: the register
+    // is looked up again then.
+    FGate->Run("edit", [this, reg] { EditRegister(reg); });
+}
+
+void TfmMain_ZQ485CL::EditRegister(std::uint16_t reg) {
+    engine::TMBUConnection* engine = FController->Engine();
+    for (int w = 0; engine != nullptr && w < engine->WindowCount(); ++w) {
+        if (engine::TMBUTransferWindow* window = engine->Windows(w); window->Contains(reg)) {
+            FWriteSet->EditRegisterValue(*window, reg, *FValueEntry);
+            return;
+        }
+    }
 }
 
 void TfmMain_ZQ485CL::btRVWriteSaveAsClick() {
+    FGate->Run("rwssave", [this] { SaveWriteSetAs(); });
+}
+
+void TfmMain_ZQ485CL::SaveWriteSetAs() {
     const std::optional<QString> file = FFileDialogs->SaveFile(this, WriteSetFileRequest());
     if (file)
         FWriteSet->SaveWriteSet(file->toStdString());
@@ -114,6 +132,10 @@ void TfmMain_ZQ485CL::btRVWriteCancelAllClick() {
 }
 
 void TfmMain_ZQ485CL::btRVWriteOpenClick() {
+    FGate->Run("rwsopen", [this] { OpenWriteSet(); });
+}
+
+void TfmMain_ZQ485CL::OpenWriteSet() {
     // Cancelling the dialog still refreshes the state.
     const std::optional<QString> file = FFileDialogs->OpenFile(this, WriteSetFileRequest());
     if (file)

@@ -157,6 +157,9 @@ bool TConnectionController::AddWindows(TMBUConnection& engine) {
 
 bool TConnectionController::StartConnection() {
     FServices.View.SetSetupEnabled(false);
+    // A reconnect: the entries go on to the next engine.
+    if (FEngine)
+        FKept.Take(*FEngine);
     FEngine.Release();
     ReportLine({LinkLine("LGSREPCON", "LGFREPCON"), true, "", 0, 0, rkOk, kCountNone, Now()});
 
@@ -175,6 +178,8 @@ bool TConnectionController::StartConnection() {
 
     HookEvents(engine);
     bool result = AddWindows(engine);
+    if (result && FKept.GiveTo(engine) > 0)
+        FServices.View.UpdateWriteSetState();
     if (result)
         result = engine.SetTiming(FSettings.MBTUpdatePer, FSettings.MBTOut);
     if (result) {
@@ -196,6 +201,11 @@ bool TConnectionController::StopConnection(bool final) {
         return result;
     }
     const bool existed = static_cast<bool>(FEngine);
+    // The user's stop drops the entries; a link lost for good keeps them for the next connect.
+    if (final)
+        FKept.Clear();
+    else if (FEngine)
+        FKept.Take(*FEngine);
     FEngine.Release();
     FServices.View.SetSetupEnabled(true);
     FTag = 0;
@@ -215,6 +225,10 @@ bool TConnectionController::StopConnection(bool final) {
     UpdateSpeedValue();
     UpdateConnectionState();
     return false;
+}
+
+std::uint32_t TConnectionController::PendingEntries() const {
+    return FEngine ? FEngine->MarkedCount() : FKept.Count();
 }
 
 bool TConnectionController::Linked() const {
@@ -293,8 +307,9 @@ void TConnectionController::MBUConnectionWritten(TMBUConnection& sender, std::ui
         StopConnection(false);
 }
 
-void TConnectionController::ReportLinkError(std::string_view cneKey, TDateTime time) {
-    ReportError(Main("STERCON") + " " + Quoted(Main(cneKey)), rkLink, "", 0, 0, time);
+void TConnectionController::ReportLinkError(std::string_view cneKey, TDateTime time, int count) {
+    ReportLine({Main("STER") + " " + Main("STERCON") + " " + Quoted(Main(cneKey)), FSettings.LogErr, "", 0, 0,
+                rkLink, count, time});
 }
 
 void TConnectionController::MBUConnectionError(TMBUConnection& sender) {
@@ -314,7 +329,13 @@ void TConnectionController::MBUConnectionError(TMBUConnection& sender) {
         break;
     }
 
-    AccountExchange(0, op.EndTime - op.StartTime);
+    // A reply with another transaction id never ends its request (a late one of a request already
+    // given up, typically): the line is logged, but only the request's own end is counted, so
+    // that Requests = Executed + Errors once it has ended.
+    const bool stale = op.TIDMismatch && !op.TransportError && !op.OtherError && !op.NotConnected &&
+                       !op.TimedOut && !op.FuncMismatch;
+    if (!stale)
+        AccountExchange(0, op.EndTime - op.StartTime);
 
     if (op.TimedOut || op.FuncMismatch ||
         (op.TIDMismatch && !op.NotConnected && !op.TransportError && !op.OtherError))
@@ -332,7 +353,7 @@ void TConnectionController::MBUConnectionError(TMBUConnection& sender) {
     } else if (op.FuncMismatch) {
         ReportLinkError("CNE4", op.EndTime);
     } else if (op.TIDMismatch) {
-        ReportLinkError("CNE5", op.EndTime);
+        ReportLinkError("CNE5", op.EndTime, kCountNone);
     } else {
         const std::string message = ModbusErrorMessage(op.ModbusError, ModbusErrorText(op.ModbusError));
         if (IsGatewayException(op.ModbusError))
@@ -341,8 +362,28 @@ void TConnectionController::MBUConnectionError(TMBUConnection& sender) {
             ReportException(message, rkException, valuesText, first, last, op.EndTime);
     }
 
+    // The grid stops showing what did not happen: old values grey, a refused entry gone.
+    if (op.FunctionCode == TModBusFunction::ReadHoldingRegisters && op.CountOrValue > 0)
+        FServices.View.ReadFailed(first, last);
+    else if (op.FunctionCode == TModBusFunction::WriteSingleRegister ||
+             op.FunctionCode == TModBusFunction::WriteMultipleRegisters) {
+        // A write the link took away was not refused: its entry goes on with the set.
+        if (op.NotConnected && !op.OtherError)
+            RestoreEntry(sender, op.Register, op.CountOrValue);
+        FServices.View.WriteFailed(op.Register);
+    }
+
     if (op.NotConnected && !op.OtherError)
         StopConnection(false);
+}
+
+void TConnectionController::RestoreEntry(TMBUConnection& target, std::uint16_t reg, std::uint16_t value) {
+    for (int w = 0; w < target.WindowCount(); ++w) {
+        engine::TMBUTransferWindow& window = *target.Windows(w);
+        if (window.Contains(reg) && (window.State(reg) & engine::stMarkedForWriting) == 0 &&
+            window.SetWriteValue(reg, value))
+            window.SetState(reg, static_cast<std::uint16_t>(window.State(reg) | engine::stMarkedForWriting));
+    }
 }
 
 void TConnectionController::MBUConnectionWindowsChange(TMBUConnection& sender) {

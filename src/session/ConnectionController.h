@@ -17,6 +17,7 @@
 #include "session/LocaleFormat.h"
 #include "session/LogLines.h"
 #include "session/MainView.h"
+#include "session/writeset/KeptWriteSet.h"
 
 #include <array>
 #include <cstdint>
@@ -178,6 +179,14 @@ public:
     void UpdateSpeedValue();
     void SetPanelValue(int panel, std::string_view suffix, double value);
 
+    // ---- Register write set across engines -----------------------------------
+    // Entries waiting to be written: the engine's, or without one those kept from the engine the
+    // link took away (given to the next engine of this device). The user's Disconnect and the
+    // window's closing drop them; the front end asks first.
+    [[nodiscard]] std::uint32_t PendingEntries() const;
+    // Drops the kept entries (the device they were made for is being replaced).
+    void DropKeptEntries() { FKept.Clear(); }
+
     // ---- State ------------------------------------------------------------
     // The current engine, or nullptr.
     [[nodiscard]] engine::TMBUConnection* Engine() const { return FEngine.get(); }
@@ -201,8 +210,10 @@ public:
 private:
     [[nodiscard]] TDateTime Now() const { return FServices.Clock.Now(); }
     [[nodiscard]] std::string LinkLine(std::string_view shortKey, std::string_view fullKey) const;
-    void ReportLinkError(std::string_view cneKey, TDateTime time);
+    void ReportLinkError(std::string_view cneKey, TDateTime time, int count = kCountResult);
     void HookEvents(engine::TMBUConnection& engine);
+    // Marks reg for writing value again (a write the link took away).
+    static void RestoreEntry(engine::TMBUConnection& target, std::uint16_t reg, std::uint16_t value);
     bool AddWindows(engine::TMBUConnection& engine);
 
     TControllerServices FServices;
@@ -211,6 +222,7 @@ private:
     bool FFirstInstance;
 
     engine::TMBUConnectionHandle FEngine;
+    TKeptWriteSet FKept;
     int FTag = 0;
     std::uint8_t FTriesLeft = 0;
 

@@ -90,6 +90,10 @@ public:
     virtual void UpdateReadCells(std::uint16_t first, std::uint16_t last) = 0;
     // Register reg was written.
     virtual void UpdateWrittenCell(std::uint16_t reg) = 0;
+    // A read of registers first .. last failed: the values shown for them are old now.
+    virtual void ReadFailed(std::uint16_t first, std::uint16_t last) = 0;
+    // A write of register reg failed: its entry is gone (its mark was cleared when it was sent).
+    virtual void WriteFailed(std::uint16_t reg) = 0;
     // The write-set label and buttons.
     virtual void UpdateWriteSetState() = 0;
 };
@@ -117,6 +121,8 @@ public:
     void MBUConnectionWindowsChange(engine::TMBUConnection*) override {}
     void UpdateReadCells(std::uint16_t, std::uint16_t) override {}
     void UpdateWrittenCell(std::uint16_t) override {}
+    void ReadFailed(std::uint16_t, std::uint16_t) override {}
+    void WriteFailed(std::uint16_t) override {}
     void UpdateWriteSetState() override {}
 
 private:

@@ -17,6 +17,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zq::cli {
@@ -193,6 +194,40 @@ TEST_F(PollProgramTest, ClosedConnectionsAreReconnected) {
     EXPECT_EQ(Count(lines, ": Disconnection from"), 1);
     EXPECT_GE(Count(lines, "Received register values data"), 5);
     ExpectStoppedForGood(lines, port);
+}
+
+// A device that stalls (stopped for 2.5 s, well over the time-out) and then answers everything it
+// owed: the late replies are logged, but the closing counters still add up.
+TEST_F(PollProgramTest, LateRepliesAfterAStallAreNotCountedTwice) {
+    const int port = StartSim({"--quiet"});
+    ASSERT_NE(port, 0);
+    const std::string settings = WriteStation(dir, port);
+    TPollProcess poll({"--settings", settings, "--device", ZQ_DEMO_FILE, "--seconds", "6", "--lang", "en"});
+    std::vector<std::string> lines;
+    ASSERT_TRUE(poll.WaitForLine("Received register values data", lines)) << poll.Stderr();
+    ::kill(sim->Pid(), SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    ::kill(sim->Pid(), SIGCONT);
+    EXPECT_EQ(poll.Wait(std::chrono::seconds(15)), 0) << poll.Stderr();
+    for (const auto& line : Lines(poll.RestOfStdout()))
+        lines.push_back(line);
+    EXPECT_GE(Count(lines, "Error (link) \"timeout\""), 2);
+    EXPECT_GE(Count(lines, "transaction IDs mismatch"), 1);
+    ASSERT_GE(lines.size(), 4u);
+    const auto number = [&](std::size_t fromEnd) {
+        const std::string& panel = lines[lines.size() - fromEnd];
+        std::string digits;
+        for (char c : panel.substr(panel.find(": ") + 2))
+            if (c >= '0' && c <= '9')
+                digits += c;
+        return std::stoi(digits);
+    };
+    const int requests = number(3);
+    const int executed = number(2);
+    const int errors = number(1);
+    // A request still waiting when the time was up has no result.
+    EXPECT_GE(requests - executed - errors, 0) << lines[lines.size() - 3];
+    EXPECT_LE(requests - executed - errors, 1) << lines[lines.size() - 3];
 }
 
 struct TSignalCase {

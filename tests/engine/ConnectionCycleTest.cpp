@@ -129,6 +129,39 @@ TEST_F(EngineTest, ReadStoresValuesWithTheEnginesTime) {
     EXPECT_EQ(AddressOf(request), 0);
 }
 
+// The window's zeros are no values: a value is known once read, the previous one once read twice,
+// and a failed read (a refusal, a time-out) makes the registers' values old until they are read.
+TEST_F(EngineTest, ValuesAreKnownOnceReadAndOldAfterAFailedRead) {
+    Make();
+    server.Then(DeviceAnswer);
+    server.Then([](const TBytes& request) { return zq::test::Reply(zq::test::ExceptionReply(request, 2)); });
+    server.Then(DeviceAnswer);
+    engine->AddWindow(0, 3, "", 0); // always due
+    const TMBUTransferWindow& window = *engine->Windows(0);
+    EXPECT_FALSE(window.HasValue(1));
+    EXPECT_FALSE(window.HasPrevValue(1));
+    Run();
+
+    timers.Step();
+    EXPECT_TRUE(window.HasValue(1));
+    EXPECT_FALSE(window.HasPrevValue(1)) << "the previous value is the window's zero";
+    EXPECT_FALSE(window.ValueOld(1));
+    const TDateTime goodRead = window.ReadTime(1);
+
+    clock.AdvanceMs(25);
+    timers.Step();
+    EXPECT_EQ(TakeEvents().back(), "error");
+    EXPECT_TRUE(window.ValueOld(0));
+    EXPECT_TRUE(window.ValueOld(2));
+    EXPECT_EQ(window.CurrentValue(1), 1001) << "the last good value stays";
+    EXPECT_EQ(window.ReadTime(1), goodRead);
+
+    clock.AdvanceMs(25);
+    timers.Step();
+    EXPECT_FALSE(window.ValueOld(1));
+    EXPECT_TRUE(window.HasPrevValue(1));
+}
+
 TEST_F(EngineTest, OffsetIsSubtractedOnTheWire) {
     Make(/*offset=*/40001, /*readSizeMax=*/4);
     AnswerLikeADevice();

@@ -46,8 +46,10 @@ public:
     }
     bool AskYesNo(const std::string& caption, const std::string& text) override {
         Shown.push_back({caption, text});
-        return false;
+        return Yes;
     }
+    // The answer to a question.
+    bool Yes = false;
 };
 
 // File dialogs that give a prepared answer (nothing: cancelled) and remember the request.

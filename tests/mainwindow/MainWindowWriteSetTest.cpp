@@ -6,13 +6,18 @@
 #include "MainWindowFixture.h"
 #include "WriteSetFakes.h"
 #include "i18n/LocApplication.h"
+#include "i18n/LocExtraGroups.h"
 #include "i18n/LocGroupData.h"
+#include "FakeModbusServer.h"
 #include "mainwindow/grid/RegisterGridPane.h"
 #include "mainwindow/grid/RegisterGridView.h"
+#include "device/qt/SettingsDialog.h"
 #include "mainwindow/valueneeded/ValueNeededDialog.h"
 #include "widgets/LabeledEdit.h"
 
 #include <QFile>
+
+#include <atomic>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,7 +64,10 @@ struct TConnectedWindow {
 class TMainWindowWriteSetTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { zq::i18n::RegisterTextGroups(zq::i18n::LocApplication); }
+    void initTestCase() {
+        zq::i18n::RegisterTextGroups(zq::i18n::LocApplication);
+        zq::i18n::RegisterExtraTextGroups(zq::i18n::LocApplication);
+    }
 
     void ButtonsFollowTheConnectionAndTheSet() {
         TConnectedWindow w;
@@ -91,7 +99,9 @@ private slots:
             QVERIFY2(!w.Shown(name), name);
 
         w.Enter(3, "5");
+        w.F.Prompt.Yes = true; // asked first, the user agrees to drop the set
         w.F.Click("btConnection"); // disconnected: the set is gone with the engine
+        QCOMPARE(w.F.Prompt.Shown.size(), std::size_t(1));
         for (const char* name : pending)
             QVERIFY2(!w.Shown(name), name);
         QVERIFY(!w.Shown("btRVWriteOpen"));
@@ -132,7 +142,9 @@ private slots:
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), QByteArray("2;65535\r\n9;65\r\n"));
 
+        w.F.Prompt.Yes = true; // saved: the set may go
         w.F.Click("btConnection");
+        w.F.Prompt.Shown.clear();
         w.Connect();
         QCOMPARE(w.State(), QString());
         w.F.Dialogs.Asked.reset();
@@ -199,6 +211,111 @@ private slots:
         QCOMPARE(pane->Cell(need, zq::grid::kHeadingRows + 1), QString(" "));
         w.F.Control<QTabBar>("tcMBURHGroups")->setCurrentIndex(1);
         QTRY_COMPARE_WITH_TIMEOUT(pane->Cell(need, zq::grid::kHeadingRows + 1), QString("5"), 5000);
+    }
+
+    // A write the device refuses is gone from the set: its cell no longer shows the typed value.
+    void ARefusedWriteEmptiesItsCell() {
+        zq::test::TFakeModbusServer server;
+        for (int i = 0; i < 2000; ++i)
+            server.Then([](const zq::test::TBytes& request) {
+                if (zq::test::FunctionOf(request) != 3)
+                    return zq::test::Reply(zq::test::ExceptionReply(request, 2));
+                return zq::test::Reply(zq::test::ReadReply(
+                    request, std::vector<std::uint16_t>(zq::test::QuantityOf(request), 4)));
+            });
+        zq::test::TFakeValueEntry entry;
+        TWindowFixture f;
+        f.ValueEntry = &entry;
+        f.Settings.MBBPort = server.Port();
+        f.Show();
+        f.Click("btConnection");
+        auto& controller = f.Window->Controller();
+        QTRY_VERIFY_WITH_TIMEOUT(controller.Results() >= 1, 5000);
+        auto* pane = f.Window->findChild<zq::grid::TRegisterGridPane*>();
+        const int need = pane->Columns().ColNeed;
+        const int row = zq::grid::kHeadingRows + 5;
+        entry.Answer("5", zq::vrAdd);
+        f.Window->EditRegisterValue(*controller.Engine()->Windows(0), 5);
+        QCOMPARE(pane->Cell(need, row), QString("5"));
+        f.Click("btRVWriteAll");
+        QTRY_VERIFY_WITH_TIMEOUT(f.Log().filter("Exception ModBus №2").size() == 1, 5000);
+        QCOMPARE(pane->Cell(need, row), QString(" "));
+        QCOMPARE(controller.PendingEntries(), 0u);
+        QCOMPARE(pane->Cell(pane->Columns().ColCur, row), QString("4"));
+    }
+
+    // A device that closes the connection now and then: the entries, their cells and the chosen
+    // group outlast the reconnect; the user's Disconnect and closing the window ask first.
+    void EntriesOutlastAReconnectAndAreDroppedOnlyWhenTheUserSaysSo() {
+        std::atomic<bool> closeNow = false;
+        zq::test::TFakeModbusServer server;
+        for (int i = 0; i < 2000; ++i)
+            server.Then([&closeNow](const zq::test::TBytes& request) {
+                if (closeNow.exchange(false))
+                    return zq::test::TFakeActions{zq::test::CloseConnection()};
+                if (zq::test::FunctionOf(request) != 3)
+                    return zq::test::Reply(zq::test::WriteReply(request));
+                return zq::test::Reply(zq::test::ReadReply(
+                    request, std::vector<std::uint16_t>(zq::test::QuantityOf(request), 4)));
+            });
+        zq::test::TFakeValueEntry entry;
+        TWindowFixture f;
+        f.ValueEntry = &entry;
+        f.Settings.MBBTries = 3;
+        f.Settings.MBBPort = server.Port();
+        f.Settings.MBURHGroups.push_back(
+            zq::TMBURHGroup{.Lo = 20, .Hi = 24, .UpdatePer = 100, .En = true, .Name = "B"});
+        f.Show();
+        f.Click("btConnection");
+        auto& controller = f.Window->Controller();
+        QTRY_VERIFY_WITH_TIMEOUT(controller.Results() >= 2, 5000);
+        auto* tabs = f.Control<QTabBar>("tcMBURHGroups");
+        auto* pane = f.Window->findChild<zq::grid::TRegisterGridPane*>();
+        tabs->setCurrentIndex(1);
+        entry.Answer("77", zq::vrAdd);
+        f.Window->EditRegisterValue(*controller.Engine()->Windows(1), 21);
+        const auto state = [&] { return f.Control<QLabel>("lbMBURegistersState")->text(); };
+        QCOMPARE(state(), QString("Awaits writing: 1"));
+
+        const zq::engine::TMBUConnection* before = controller.Engine();
+        const int results = controller.Results();
+        closeNow = true;
+        QTRY_VERIFY_WITH_TIMEOUT(server.Accepted() == 2 && controller.Results() > results + 2, 5000);
+        QVERIFY(controller.Engine() != before);
+        QCOMPARE(state(), QString("Awaits writing: 1"));
+        QCOMPARE(tabs->currentIndex(), 1);
+        QCOMPARE(pane->ShownGroupIndex(), 1);
+        QCOMPARE(pane->Cell(pane->Columns().ColNeed, zq::grid::kHeadingRows + 1), QString("77"));
+        QVERIFY(f.Prompt.Shown.empty());
+
+        // Disconnect asks; No keeps the connection and the set.
+        f.Click("btConnection");
+        QCOMPARE(f.Prompt.Shown.size(), std::size_t(1));
+        QCOMPARE(f.Prompt.Shown[0].Caption, std::string("Confirmation"));
+        QCOMPARE(f.Prompt.Shown[0].Text, std::string("Values awaiting writing: 1\nDisconnect and drop them?"));
+        QCOMPARE(controller.Tag(), 1);
+        QCOMPARE(controller.PendingEntries(), 1u);
+        // A device change in the settings asks too; the same device does not.
+        zq::TVelquaSettings other = f.Settings;
+        QVERIFY(f.Window->fmSettings().ConfirmApply(f.Settings, other));
+        QCOMPARE(f.Prompt.Shown.size(), std::size_t(1));
+        other.MBUID = 2;
+        QVERIFY(!f.Window->fmSettings().ConfirmApply(f.Settings, other));
+        QCOMPARE(f.Prompt.Shown.back().Text, std::string("Values awaiting writing: 1\nLoad another device and drop them?"));
+        // Closing the window asks; No keeps it open.
+        f.Window->close();
+        QCOMPARE(f.Prompt.Shown.back().Text, std::string("Values awaiting writing: 1\nClose the program and drop them?"));
+        QVERIFY(f.Window->isVisible());
+        QCOMPARE(controller.Tag(), 1);
+
+        f.Prompt.Yes = true;
+        f.Click("btConnection");
+        QCOMPARE(controller.Tag(), 0);
+        QCOMPARE(controller.PendingEntries(), 0u);
+        QCOMPARE(f.Prompt.Shown.size(), std::size_t(4));
+        f.Window->close(); // nothing pending: no question
+        QVERIFY(!f.Window->isVisible());
+        QCOMPARE(f.Prompt.Shown.size(), std::size_t(4));
     }
 
     // The window's own dialog, registered with the localizer when the window is first shown.

@@ -310,6 +310,116 @@ TEST_F(ControllerTest, ExceptionEverywhereIsNeitherExecutedNorErrorAndTheDeviceI
     EXPECT_EQ(controller.Tag(), 1);
 }
 
+// The write set lives in the engine's windows; an engine replaced by a reconnect, or ended by a
+// link lost for good, hands its entries on to the next engine of the device. Only the user's
+// Disconnect drops them.
+class WriteSetAcrossEnginesTest : public ControllerTest {
+protected:
+    void Mark(std::uint16_t reg, std::uint16_t value) {
+        engine::TMBUTransferWindow& window = *controller.Engine()->Windows(0);
+        ASSERT_TRUE(window.SetWriteValue(reg, value));
+        window.SetState(reg, engine::stMarkedForWriting);
+    }
+    // The current engine's entry for reg, or -1 when it has none.
+    int Entry(std::uint16_t reg) const {
+        const engine::TMBUTransferWindow& window = *controller.Engine()->Windows(0);
+        return (window.State(reg) & engine::stMarkedForWriting) != 0 ? window.WriteValue(reg) : -1;
+    }
+};
+
+TEST_F(WriteSetAcrossEnginesTest, AReconnectKeepsTheEntriesAndTheUsersDisconnectDropsThem) {
+    settings.MBBTries = 3;
+    test::TFakeModbusServer server;
+    server.Then(DeviceAnswer);
+    server.Then(test::TFakeActions{test::CloseConnection()});
+    for (int i = 0; i < 20; ++i)
+        server.Then(DeviceAnswer);
+    Click(server.Port());
+    Step();
+    Mark(2, 77);
+    Mark(3, 5);
+    const TMBUConnection* first = controller.Engine();
+    for (int i = 0; i < 20 && server.Accepted() < 2; ++i)
+        Step();
+    Step();
+    ASSERT_EQ(server.Accepted(), 2);
+    ASSERT_NE(controller.Engine(), first);
+    EXPECT_EQ(Entry(2), 77);
+    EXPECT_EQ(Entry(3), 5);
+    EXPECT_EQ(controller.PendingEntries(), 2u);
+    EXPECT_FALSE(controller.Engine()->WritePending()) << "nothing is written unasked";
+
+    controller.btConnectionClick();
+    EXPECT_EQ(controller.Tag(), 0);
+    EXPECT_EQ(controller.PendingEntries(), 0u);
+    Click(server.Port());
+    EXPECT_EQ(Entry(2), -1);
+}
+
+TEST_F(WriteSetAcrossEnginesTest, ALinkLostForGoodKeepsTheEntriesForTheNextConnect) {
+    settings.MBBTries = 1;
+    test::TFakeModbusServer server;
+    server.Then(DeviceAnswer);
+    for (int i = 0; i < 2; ++i)
+        server.Then(test::TFakeActions{test::CloseConnection()});
+    for (int i = 0; i < 20; ++i)
+        server.Then(DeviceAnswer);
+    Click(server.Port());
+    Step();
+    Mark(1, 9);
+    Mark(2, 10);
+    controller.Engine()->SetWritePending(true); // "Write RWS" pressed as the link goes
+    // The write of register 1 meets the closed link twice (the try and the reconnect's).
+    ASSERT_TRUE(StepUntilStopped());
+    EXPECT_EQ(controller.Engine(), nullptr);
+    EXPECT_EQ(controller.PendingEntries(), 2u) << "a write the link took away was not refused";
+
+    Click(server.Port());
+    ASSERT_EQ(controller.Tag(), 1);
+    EXPECT_EQ(Entry(1), 9);
+    EXPECT_EQ(Entry(2), 10);
+    EXPECT_TRUE(controller.Engine()->WritePending()) << "the writing the user asked for goes on";
+    Step(2);
+    const auto requests = server.Requests();
+    ASSERT_GE(requests.size(), 5u);
+    EXPECT_EQ(test::FunctionOf(requests[3]), 6);
+    EXPECT_EQ(test::AddressOf(requests[3]), 1);
+    EXPECT_EQ(test::AddressOf(requests[4]), 2);
+    EXPECT_EQ(controller.PendingEntries(), 0u);
+    EXPECT_EQ(controller.Tag(), 1);
+}
+
+// A device that stalls and then answers every request it had left behind: the late replies are
+// logged as mismatches, but the requests they belonged to were counted as time-outs already.
+TEST_F(ControllerTest, LateRepliesAfterAStallAreLoggedButNotCountedAgain) {
+    settings.MBTOut = 100; // by the wall clock: the client's deadline
+    test::TFakeModbusServer server;
+    server.Then(DeviceAnswer);
+    server.Then(test::Silence());
+    server.Then(test::Silence());
+    server.Then([](const TBytes& request) {
+        const std::vector<std::uint16_t> values(test::QuantityOf(request), 5);
+        return test::TFakeActions{test::Send(test::ReadReply(request, values, -2)),
+                                  test::Send(test::ReadReply(request, values, -1)),
+                                  test::Send(test::ReadReply(request, values))};
+    });
+    Click(server.Port());
+    for (int i = 0; i < 40 && controller.Requests() < 4; ++i)
+        Step();
+    ASSERT_EQ(controller.Requests(), 4);
+    ASSERT_EQ(controller.Results(), 4) << "the fourth request has ended";
+
+    EXPECT_EQ(Panel(kPanelRequests), "Requests: 4");
+    EXPECT_EQ(Panel(kPanelExecuted), "Executed: 2");
+    EXPECT_EQ(Panel(kPanelErrors), "Errors: 2") << "two time-outs, the late replies not again";
+    EXPECT_EQ(std::count_if(view.Lines.begin(), view.Lines.end(),
+                            [](const std::string& line) {
+                                return line.ends_with(": Error (link) \"request and response transaction IDs mismatch\"");
+                            }),
+              2);
+    EXPECT_EQ(controller.Tag(), 1);
+}
+
 struct TGatewayCase {
     const char* Name;
     bool FirstReadAnswered;

@@ -29,6 +29,8 @@ public:
     std::string Stderr();
     // The rest of stdout after the lines already read.
     std::string RestOfStdout();
+    // The child's process id (to stop and continue it, as a stalled device).
+    pid_t Pid() const { return pid_; }
 
 private:
     void Drain(int fd, std::string& into, int timeoutMs);

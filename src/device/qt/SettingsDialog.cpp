@@ -247,6 +247,8 @@ bool TfmSettings::ReadForm() {
 void TfmSettings::btOKClick() {
     if (!ReadForm())
         return;
+    if (ConfirmApply && !ConfirmApply(FApp, FDlg))
+        return;
     CopySettings(FApp, FDlg);
     if (FFirstInstance) {
         try {

@@ -71,6 +71,11 @@ public:
     TfmSetMBU* fmSetMBU() const { return FEditor; }
     i18n::TfmLanguage* fmLanguage() const { return FLanguage; }
 
+    // Asked by OK with the configuration and the dialog's values before they
+    // replace it; false keeps the dialog open (the caller has told the user
+    // why). None: OK always applies.
+    std::function<bool(const TVelquaSettings& Old, const TVelquaSettings& New)> ConfirmApply;
+
     // Handlers, public so the program and tests can drive them as the
     // controls do.
     void btOKClick();

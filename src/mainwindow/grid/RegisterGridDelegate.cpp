@@ -25,7 +25,8 @@ void TRegisterGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         const bool selected = (option.state & QStyle::State_Selected) != 0;
         const bool focused = FView->hasFocus();
         QColor brush = Qt::white;
-        QColor pen = Qt::black;
+        const QVariant foreground = index.data(Qt::ForegroundRole);
+        QColor pen = foreground.canConvert<QColor>() ? foreground.value<QColor>() : QColor(Qt::black);
         if (selected && focused) {
             brush = kGridSelectedFocused;
             pen = Qt::white;

@@ -1,6 +1,8 @@
 #include "mainwindow/grid/RegisterGridModel.h"
 
 #include "i18n/LocApplication.h"
+#include "i18n/extra/ValueStateTexts.h"
+#include "session/LocaleFormat.h"
 #include "session/grid/GridCells.h"
 
 #include <algorithm>
@@ -98,9 +100,26 @@ int TRegisterGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TRegisterGridModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid())
         return {};
-    return CellText(index.row(), index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return CellText(index.row(), index.column());
+    case Qt::ForegroundRole:
+    case Qt::ToolTipRole: {
+        const engine::TMBUTransferWindow* window = Window();
+        if (!GridCellOld(window, FColumns, index.row(), index.column()))
+            return {};
+        if (role == Qt::ForegroundRole)
+            return kGridOldValue;
+        const TDateTime read = window->ReadTime(static_cast<std::uint16_t>(window->First() + index.row()));
+        const std::string time = FTimeText ? FTimeText(read) : PlainLocaleFormat().LongTime(read);
+        return QString::fromStdString(i18n::LocText(i18n::kLocGroupValueState, "LASTREAD") + " " + time);
+    }
+    default:
+        return {};
+    }
 }
 
 QVariant TRegisterGridModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -8,6 +8,7 @@
 #include "session/grid/GridColumns.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QString>
 
 #include <array>
@@ -20,6 +21,9 @@ namespace zq::grid {
 
 // headerData role of the upper heading row; Qt::DisplayRole gives the lower one.
 inline constexpr int kUpperHeadingRole = Qt::UserRole + 1;
+
+// The text colour of a value whose register's last read failed (Qt::ForegroundRole).
+inline const QColor kGridOldValue{128, 128, 128};
 
 class TRegisterGridModel final : public QAbstractTableModel {
     Q_OBJECT
@@ -47,6 +51,8 @@ public:
     [[nodiscard]] QString CellText(int row, int col) const;
 
     void SetDecimalSeparator(std::string separator);
+    // The time of the last good read in an old value's tooltip (the locale's long time).
+    void SetTimeText(std::function<std::string(TDateTime)> timeText) { FTimeText = std::move(timeText); }
     [[nodiscard]] const std::string& DecimalSeparator() const { return FDecimalSeparator; }
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
@@ -72,6 +78,7 @@ private:
     std::array<QString, kGridRoles> FLowerHeadings;
     std::unordered_map<std::uint64_t, QString> FCellTexts;
     std::string FDecimalSeparator = ".";
+    std::function<std::string(TDateTime)> FTimeText;
 };
 
 } // namespace zq::grid

@@ -86,7 +86,9 @@ void TRegisterGridPane::KeepOneCellSelected(int row, int col) {
 
 void TRegisterGridPane::MBUConnectionWindowsChange(engine::TMBUConnection* sender) {
     const int selected = tcMBURHGroups->currentIndex();
-    const QString remembered = selected >= 0 ? tcMBURHGroups->tabText(selected) : QString();
+    const QString remembered = !FChosenCaption.isEmpty() ? FChosenCaption
+                               : selected >= 0           ? tcMBURHGroups->tabText(selected)
+                                                         : QString();
     const int windows = sender != nullptr ? sender->WindowCount() : 0;
     int show = 0;
     {
@@ -115,6 +117,7 @@ int TRegisterGridPane::FindGroupIndex(const engine::TMBUConnection* engine, cons
 }
 
 void TRegisterGridPane::tcMBURHGroupsChange(int index) {
+    FChosenCaption = index >= 0 ? tcMBURHGroups->tabText(index) : QString();
     ShowGroup(FCurrentEngine ? FCurrentEngine() : nullptr, index);
 }
 
@@ -153,7 +156,11 @@ void TRegisterGridPane::CopyCell() {
     const auto selection = sgMBURegisters->selectionModel()->selectedIndexes();
     if (!FCurrentEngine || FCurrentEngine() == nullptr || selection.size() != 1 || selection.front() != cell)
         return;
-    FClipboard.SetText(FModel->CellText(cell.row(), cell.column()).toStdString());
+    const QString text = FModel->CellText(cell.row(), cell.column());
+    // A value never read shows nothing, and nothing is copied for it.
+    if (text.isEmpty())
+        return;
+    FClipboard.SetText(text.toStdString());
 }
 
 void TRegisterGridPane::CopyAddressBytes() {
@@ -166,6 +173,16 @@ void TRegisterGridPane::CopyAddressBytes() {
 
 void TRegisterGridPane::SetDecimalSeparator(const std::string& separator) {
     FModel->SetDecimalSeparator(separator);
+}
+
+void TRegisterGridPane::SetTimeText(std::function<std::string(TDateTime)> timeText) {
+    FModel->SetTimeText(std::move(timeText));
+}
+
+void TRegisterGridPane::RefreshCells(engine::TMBUConnection& engine, std::uint16_t firstRegister,
+                                     std::uint16_t lastRegister) {
+    if (FModel->Engine() == &engine)
+        FModel->RegistersChanged(firstRegister, lastRegister);
 }
 
 void TRegisterGridPane::sgMBURegistersEdit() {

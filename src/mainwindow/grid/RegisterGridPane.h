@@ -52,6 +52,8 @@ public:
     // Rebuilds the tabs from the engine's windows (none: one empty tab), keeps the group that was
     // shown when its tab is still there, and shows it.
     void MBUConnectionWindowsChange(engine::TMBUConnection* sender);
+    // The group the user chose is no longer wanted back (the connection was stopped).
+    void ForgetChosenGroup() { FChosenCaption.clear(); }
     [[nodiscard]] static int FindGroupIndex(const engine::TMBUConnection* engine, const QString& caption);
     // After a successful read or write: the shown group's cells of those registers follow.
     void UpdateReadCells(engine::TMBUConnection& engine, std::uint16_t firstRegister,
@@ -70,6 +72,11 @@ public:
 
     // Values with decimal places use this separator (the system locale's by default).
     void SetDecimalSeparator(const std::string& separator);
+    // How the time of a register's last good read reads in an old value's tooltip.
+    void SetTimeText(std::function<std::string(TDateTime)> timeText);
+    // The shown group's cells of these registers show their window's state again, link or not (a
+    // failed read turns values old, a failed write leaves no entry).
+    void RefreshCells(engine::TMBUConnection& engine, std::uint16_t firstRegister, std::uint16_t lastRegister);
 
     // The grid as the window's other parts see it. Rows count as in the grid: 0 and 1 are the
     // headings, register i of the shown window is row 2 + i.
@@ -96,6 +103,9 @@ private:
     const IClock& FClock;
     TRegisterGridModel* FModel;
     bool FApplyingWidths = false;
+    // The caption of the tab the user chose: a reconnect adds the groups one by one, and the
+    // chosen one is shown again when its tab comes back.
+    QString FChosenCaption;
 };
 
 } // namespace zq::grid

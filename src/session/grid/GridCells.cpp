@@ -28,13 +28,27 @@ std::string GridCellText(const engine::TMBUTransferWindow* window, const TGridCo
     case TGridRole::Name:
         return window->ColumnText(engine::colRegisterName, reg, decimalSeparator);
     case TGridRole::Prev:
+        if (!window->HasPrevValue(reg))
+            return {};
         return window->ColumnText(engine::colPrevValue, reg, decimalSeparator);
     case TGridRole::Cur:
+        if (!window->HasValue(reg))
+            return {};
         return window->ColumnText(engine::colValue, reg, decimalSeparator);
     case TGridRole::Need:
         return window->ColumnText(engine::colWriteValue, reg, decimalSeparator);
     }
     return {};
+}
+
+bool GridCellOld(const engine::TMBUTransferWindow* window, const TGridColumns& columns, int row, int col) {
+    if (window == nullptr || row < 0 || static_cast<std::uint32_t>(row) >= window->Count())
+        return false;
+    const auto role = RoleOf(columns, col);
+    if (role != TGridRole::Prev && role != TGridRole::Cur)
+        return false;
+    const auto reg = static_cast<std::uint16_t>(window->First() + static_cast<std::uint32_t>(row));
+    return window->ValueOld(reg) && window->HasValue(reg);
 }
 
 } // namespace zq::grid

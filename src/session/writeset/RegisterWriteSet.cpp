@@ -6,6 +6,7 @@
 #include "Numbers.h"
 #include "WriteSetFile.h"
 #include "i18n/LocApplication.h"
+#include "i18n/extra/ValueStateTexts.h"
 
 #include <cerrno>
 #include <utility>
@@ -131,9 +132,15 @@ void TRegisterWriteSet::EditRegisterValue(const TMBUTransferWindow& Window, std:
         CancelAll();
         return;
     }
-    if ((answer.Result != vrAdd && answer.Result != vrWriteAll) || window == nullptr ||
-        !window->Contains(Reg))
+    if (answer.Result != vrAdd && answer.Result != vrWriteAll)
         return;
+    if (window == nullptr || !window->Contains(Reg)) {
+        // The link was lost for good while the dialog was open: what was typed must not vanish
+        // without a word.
+        FPrompt.ShowWarning(i18n::LocText("SETMBU", "CPWARNING"),
+                            i18n::LocText(i18n::kLocGroupValueState, "NOTTAKEN"));
+        return;
+    }
     bool accepted = false;
     ApplyEntry(*window, Reg, answer, accepted);
     UpdateWriteSetState();

@@ -170,6 +170,8 @@ private slots:
         // always names the group the grid shows.
         rig.Connect({{1, 5, ""}, {10, 5, ""}, {20, 5, "Last"}, {40, 2, ""}});
         QCOMPARE(rig.Tabs().size(), std::size_t{4});
+        // The group the user chose comes back.
+        QCOMPARE(rig.pane.tcMBURHGroups->currentIndex(), 2);
         QCOMPARE(rig.pane.tcMBURHGroups->currentIndex(), rig.pane.ShownGroupIndex());
         QCOMPARE(rig.pane.Cell(0, 2), QString::number(rig.Window(rig.pane.ShownGroupIndex()).First()));
         rig.Stop();
@@ -242,7 +244,8 @@ private slots:
         QCOMPARE(topLeft.column(), rig.pane.Columns().ColPrev);
         QCOMPARE(bottomRight.column(), rig.pane.Columns().ColNeed);
         QCOMPARE(rig.pane.Cell(rig.pane.Columns().ColCur, 2 + 24), QString("1124"));
-        QCOMPARE(rig.pane.Cell(rig.pane.Columns().ColPrev, 2 + 24), QString("0"));
+        // Read once: there is no previous value yet (not the window's zero).
+        QCOMPARE(rig.pane.Cell(rig.pane.Columns().ColPrev, 2 + 24), QString());
         // A write updates the one row.
         rig.pane.UpdateWrittenCell(*rig.engine, 150);
         QCOMPARE(changed.count(), 2);
@@ -305,6 +308,53 @@ private slots:
         QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
         rig.pane.miMGURCopy->trigger();
         QCOMPARE(rig.clipboard.Texts.size(), copies);
+    }
+
+    // Values never read show nothing and copy nothing; values of a failed read stay, grey, with
+    // the time of the last good read in their tooltip.
+    void valuesShowOnceReadAndGreyWhenOld() {
+        TRig rig;
+        rig.Connect({{1, 3, ""}});
+        auto* grid = rig.pane.sgMBURegisters;
+        const TGridColumns columns = rig.pane.Columns();
+        const auto* model = rig.model();
+        const QModelIndex cur = model->index(0, columns.ColCur);
+        QCOMPARE(rig.pane.Cell(columns.ColCur, 2), QString());
+        rig.pane.SelectCell(columns.ColCur, 2);
+        QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(rig.clipboard.Texts.empty());
+
+        rig.Read(0, 1, 12);
+        rig.pane.UpdateReadCells(*rig.engine, 1, 1);
+        QCOMPARE(rig.pane.Cell(columns.ColCur, 2), QString("12"));
+        QVERIFY(!model->data(cur, Qt::ForegroundRole).isValid());
+        QVERIFY(!model->data(cur, Qt::ToolTipRole).isValid());
+
+        rig.pane.SetTimeText([](TDateTime) { return std::string("12:34:56"); });
+        QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+        rig.Window(0).MarkReadFailed(1);
+        rig.pane.RefreshCells(*rig.engine, 1, 3);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(rig.pane.Cell(columns.ColCur, 2), QString("12"));
+        QCOMPARE(model->data(cur, Qt::ForegroundRole).value<QColor>(), kGridOldValue);
+        QCOMPARE(model->data(cur, Qt::ToolTipRole).toString(), QString("Last good read: 12:34:56"));
+        QVERIFY(!model->data(model->index(0, columns.ColNeed), Qt::ToolTipRole).isValid());
+        // The grey is painted (the cell is not the selected one).
+        rig.pane.SelectCell(columns.ColNeed, 3);
+        rig.pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.pane));
+        QImage image = grid->viewport()->grab().toImage();
+        const QRect rect = grid->visualRect(cur);
+        bool grey = false;
+        for (int x = rect.left(); x < rect.right() && !grey; ++x)
+            for (int y = rect.top(); y < rect.bottom() && !grey; ++y)
+                grey = image.pixelColor(x, y) == kGridOldValue;
+        QVERIFY(grey);
+        rig.pane.hide();
+
+        rig.Read(0, 1, 13);
+        rig.pane.UpdateReadCells(*rig.engine, 1, 1);
+        QVERIFY(!model->data(cur, Qt::ForegroundRole).isValid());
     }
 
     void ctrlMCopiesAddressBytesOfAFreshKnownDevice() {

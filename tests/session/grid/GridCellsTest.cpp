@@ -57,5 +57,34 @@ TEST(GridCells, TextsOfEveryColumn) {
     EXPECT_EQ(GridCellText(nullptr, c, 0, c.ColReg, ","), "");
 }
 
+// The window's zeros were never read: nothing shows until a read stored a value (and a second one
+// the previous value); after a failed read the values stay, marked old.
+TEST(GridCells, ValuesShowOnceReadAndTurnOldAfterAFailedRead) {
+    TWindows windows;
+    auto& window = windows.Add(0, 2);
+    const TGridColumns c = GridColumns(false);
+    EXPECT_EQ(GridCellText(&window, c, 0, c.ColCur, "."), "");
+    EXPECT_EQ(GridCellText(&window, c, 0, c.ColPrev, "."), "");
+    EXPECT_EQ(GridCellText(&window, c, 0, c.ColNeed, "."), " ");
+    window.MarkReadFailed(0);
+    EXPECT_FALSE(GridCellOld(&window, c, 0, c.ColCur)) << "nothing shown is nothing old";
+
+    window.StoreValue(0, 7, 1.0);
+    EXPECT_EQ(GridCellText(&window, c, 0, c.ColCur, "."), "7");
+    EXPECT_EQ(GridCellText(&window, c, 0, c.ColPrev, "."), "");
+    window.StoreValue(0, 8, 2.0);
+    EXPECT_EQ(GridCellText(&window, c, 0, c.ColPrev, "."), "7");
+    EXPECT_FALSE(GridCellOld(&window, c, 0, c.ColCur));
+
+    window.MarkReadFailed(0);
+    EXPECT_EQ(GridCellText(&window, c, 0, c.ColCur, "."), "8");
+    EXPECT_TRUE(GridCellOld(&window, c, 0, c.ColCur));
+    EXPECT_TRUE(GridCellOld(&window, c, 0, c.ColPrev));
+    EXPECT_FALSE(GridCellOld(&window, c, 0, c.ColNeed));
+    EXPECT_FALSE(GridCellOld(&window, c, 1, c.ColCur)) << "another register";
+    window.StoreValue(0, 9, 3.0);
+    EXPECT_FALSE(GridCellOld(&window, c, 0, c.ColCur));
+}
+
 } // namespace
 } // namespace zq::grid::test

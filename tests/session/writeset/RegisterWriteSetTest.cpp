@@ -199,9 +199,21 @@ TEST_F(EditRegisterValue, AReconnectWhileTheDialogIsOpenIsSurvived) {
     EXPECT_TRUE(Marked(5));
     EXPECT_EQ(Inputs().WriteValue(5), 9);
 
+    EXPECT_TRUE(prompt.Boxes.empty());
+
+    // The link is lost for good while the user types: the value is not taken, and the user is
+    // told so rather than left with a dialog that closed on nothing.
     dialog.WhileOpen = [this] { engine.Release(); };
     Enter(6, "9");
     EXPECT_FALSE(engine);
+    ASSERT_EQ(prompt.Boxes.size(), 1u);
+    EXPECT_EQ(prompt.Boxes[0],
+              "warning WARNING: The value was not taken: the connection to the device was lost.");
+    // Cancel after the same loss needs no word.
+    Connect();
+    dialog.WhileOpen = [this] { engine.Release(); };
+    Enter(6, "9", vrCancel);
+    EXPECT_EQ(prompt.Boxes.size(), 1u);
 }
 
 TEST_F(WholeSet, WriteAllLetsTheEngineWriteAndCancelAllUnmarks) {
