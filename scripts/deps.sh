@@ -7,12 +7,15 @@ packages=(
   cmake ninja-build g++ pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   libmodbus-dev libcli11-dev nlohmann-json3-dev
+  # pymodbus: an independent Modbus RTU over TCP peer for the interoperability tests only.
+  python3-pymodbus
   qt6-base-dev qt6-svg-dev libgl1-mesa-dev
   # The Debian package and the checks of the installation.
   dpkg-dev file desktop-file-utils groff-base bsdextrautils
 )
 if [[ "${1:-}" == "--gui" ]]; then
-  packages+=(xvfb xauth xdotool)
+  # Qt's own texts (file dialogs, standard buttons) in Russian, as the package depends on them.
+  packages+=(xvfb xauth xdotool qt6-translations-l10n)
 fi
 
 missing=()

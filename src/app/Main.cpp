@@ -20,6 +20,7 @@
 #include "i18n/LocGroupData.h"
 #include "mainwindow/MainWindow.h"
 #include "session/InstanceGuard.h"
+#include "widgets/QtPrompt.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -45,6 +46,26 @@ void InitializeSubsystems() {
     // Texts beyond the built-in tables; they take no table entries, so their place is free.
     RegisterExtraTextGroups(LocApplication);
 }
+
+// Message boxes over the window active at the time they show.
+class TActiveWindowPrompt : public zq::IPrompt {
+public:
+    void ShowError(const std::string& Caption, const std::string& Text) override {
+        Prompt().ShowError(Caption, Text);
+    }
+    void ShowInformation(const std::string& Caption, const std::string& Text) override {
+        Prompt().ShowInformation(Caption, Text);
+    }
+    void ShowWarning(const std::string& Caption, const std::string& Text) override {
+        Prompt().ShowWarning(Caption, Text);
+    }
+    bool AskYesNo(const std::string& Caption, const std::string& Text) override {
+        return Prompt().AskYesNo(Caption, Text);
+    }
+
+private:
+    static zq::TQtPrompt Prompt() { return zq::TQtPrompt(QApplication::activeWindow()); }
+};
 
 struct TOptions {
     bool Connect = false;
@@ -85,6 +106,9 @@ int main(int argc, char** argv) {
     // F1 and the Help buttons open the language's help document in the default browser.
     zq::TDesktopUrlOpener browser;
     zq::THelpBrowser help(browser);
+    // Without a browser the user is told where the document is, over whichever window asked.
+    TActiveWindowPrompt helpPrompt;
+    help.SetPrompt(&helpPrompt);
     zq::widgets::SetHelpViewer(&help);
 
     zq::mainwindow::TfmMain_ZQ485CL fmMain_ZQ485CL(

@@ -177,7 +177,7 @@ void TfmAbout::btHelpClick() {
 }
 
 void TfmAbout::lbSiteURLClick() {
-    FOpener.OpenUrl(QUrl(lbSiteURL->text()));
+    (void)FOpener.OpenUrl(QUrl(lbSiteURL->text()));
 }
 
 bool TfmAbout::eventFilter(QObject* Watched, QEvent* Event) {

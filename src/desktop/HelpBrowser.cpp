@@ -1,6 +1,8 @@
 #include "HelpBrowser.h"
 
 #include "device/AppDirs.h"
+#include "i18n/LocApplication.h"
+#include "i18n/extra/FilePlaceTexts.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -8,8 +10,8 @@
 
 namespace zq {
 
-void TDesktopUrlOpener::OpenUrl(const QUrl& Url) {
-    QDesktopServices::openUrl(Url);
+bool TDesktopUrlOpener::OpenUrl(const QUrl& Url) {
+    return QDesktopServices::openUrl(Url);
 }
 
 QString HelpContextAnchor(int Context) {
@@ -57,8 +59,12 @@ std::optional<QUrl> THelpBrowser::TopicUrl(const widgets::THelpRequest& Request)
 }
 
 void THelpBrowser::ShowHelp(const widgets::THelpRequest& Request) {
-    if (const auto url = TopicUrl(Request))
-        FOpener.OpenUrl(*url);
+    const auto url = TopicUrl(Request);
+    if (!url || FOpener.OpenUrl(*url) || FPrompt == nullptr)
+        return;
+    FPrompt->ShowInformation(i18n::LocText("SETMBU", "CPWARNING"),
+                             i18n::LocExtraText(i18n::kFilePlaceTexts, "HELPFILE") + "\n" +
+                                 url->toLocalFile().toStdString());
 }
 
 } // namespace zq

@@ -7,6 +7,7 @@
 // keyword ("keyword-Настройка", blanks as "_"). Topics open in the user's
 // default browser.
 
+#include "ui/Prompt.h"
 #include "widgets/Help.h"
 
 #include <QString>
@@ -19,13 +20,14 @@ namespace zq {
 class IUrlOpener {
 public:
     virtual ~IUrlOpener() = default;
-    // Hands the address to the user's default browser; a failure is not reported.
-    virtual void OpenUrl(const QUrl& Url) = 0;
+    // Hands the address to the user's default browser; false when nothing
+    // could take it (no browser, no xdg-open).
+    virtual bool OpenUrl(const QUrl& Url) = 0;
 };
 
 class TDesktopUrlOpener : public IUrlOpener {
 public:
-    void OpenUrl(const QUrl& Url) override;
+    bool OpenUrl(const QUrl& Url) override;
 };
 
 [[nodiscard]] QString HelpContextAnchor(int Context);
@@ -45,11 +47,15 @@ public:
     // The address of the topic, or nothing without a document.
     [[nodiscard]] std::optional<QUrl> TopicUrl(const widgets::THelpRequest& Request) const;
 
+    // Opens the topic; when no program takes it, tells the user where the
+    // document is (through the prompt set, if any).
     void ShowHelp(const widgets::THelpRequest& Request) override;
+    void SetPrompt(IPrompt* Prompt) { FPrompt = Prompt; }
 
 private:
     IUrlOpener& FOpener;
     QStringList FDirs;
+    IPrompt* FPrompt = nullptr;
 };
 
 } // namespace zq

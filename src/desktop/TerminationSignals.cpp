@@ -15,6 +15,7 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // The handler only writes a byte (async-signal-safe); the event loop reads it.
 int SignalPipe[2] = {-1, -1};
+bool Signalled = false;
 
 void OnSignal(int) {
     const char byte = 1;
@@ -47,8 +48,13 @@ void CloseOnTerminationSignals(QWidget& MainWindow) {
         char bytes[16];
         while (::read(SignalPipe[0], bytes, sizeof bytes) > 0) {
         }
+        Signalled = true;
         MainWindow.close();
     });
+}
+
+bool TerminationSignalled() {
+    return Signalled;
 }
 
 } // namespace zq::app

@@ -14,4 +14,8 @@ void CatchTerminationSignals();
 // Once the main window exists: a signal caught before or after closes it.
 void CloseOnTerminationSignals(QWidget& MainWindow);
 
+// A signal is closing the program: nobody may be there to answer a message
+// box, so what goes wrong meanwhile is reported without one.
+[[nodiscard]] bool TerminationSignalled();
+
 } // namespace zq::app

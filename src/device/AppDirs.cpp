@@ -106,17 +106,32 @@ bool IsInstalledProgramDir(std::string_view Dir) {
     return IsDirectory(std::string(Dir) + "/../share/" + std::string(kAppDataName));
 }
 
+namespace {
+
+bool MayWrite(const std::string& Path, const struct stat& St, int Access) {
+    const mode_t bit = St.st_uid == ::geteuid() ? S_IWUSR : InMyGroups(St.st_gid) ? S_IWGRP : S_IWOTH;
+    return (St.st_mode & bit) != 0 && ::access(Path.c_str(), Access) == 0;
+}
+
+} // namespace
+
 bool IsWritableDir(std::string_view Dir) {
     const std::string path(Dir);
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return false;
-    const mode_t bit = st.st_uid == ::geteuid() ? S_IWUSR : InMyGroups(st.st_gid) ? S_IWGRP : S_IWOTH;
-    return (st.st_mode & bit) != 0 && ::access(path.c_str(), W_OK | X_OK) == 0;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && MayWrite(path, st, W_OK | X_OK);
+}
+
+bool IsWritableFile(std::string_view File) {
+    const std::string path(File);
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && MayWrite(path, st, W_OK);
 }
 
 std::string DataDirFor(std::string_view Dir, const TUserEnv& Env) {
-    if (IsWritableDir(Dir) && !IsInstalledProgramDir(Dir))
+    const std::string settings = Joined(std::string(Dir), kSettingsFileName);
+    struct stat st {};
+    const bool holdsSettings = ::stat(settings.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (!IsInstalledProgramDir(Dir) && (holdsSettings || IsWritableDir(Dir)))
         return std::string(Dir);
     const std::string user = UserDataDir(Env);
     if (user.empty())

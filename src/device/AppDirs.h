@@ -8,7 +8,10 @@
 // user can write to (a build tree, a folder copied to a USB stick), keeps its
 // data beside itself. An installed one, in a directory the user cannot write
 // to or laid out as a package installs it (bin/ beside share/zq485cl/), keeps
-// it in $XDG_CONFIG_HOME/zq485cl, by default ~/.config/zq485cl.
+// it in $XDG_CONFIG_HOME/zq485cl, by default ~/.config/zq485cl. A portable
+// folder that already holds a settings file is used even when it cannot be
+// written (a write-protected stick, a shared folder): its files are read, and
+// changes simply are not kept.
 
 #include <string>
 #include <string_view>
@@ -16,6 +19,7 @@
 namespace zq {
 
 inline constexpr std::string_view kAppDataName = "zq485cl";
+inline constexpr std::string_view kSettingsFileName = "Velqua.ini";
 
 // The directory of the running executable, without a trailing "/".
 [[nodiscard]] const std::string& ProgramDir();
@@ -40,11 +44,14 @@ struct TUserEnv {
 // agrees (a read-only mount does not). Root is judged by the bits like anyone
 // else, so that a directory made read-only stays read-only for it too.
 [[nodiscard]] bool IsWritableDir(std::string_view Dir);
+// The same for a regular file.
+[[nodiscard]] bool IsWritableFile(std::string_view File);
 
-// The data directory of a program in Dir: Dir itself when it is writable and
-// not an installed layout, else UserDataDir(Env), created with its parents
-// (mode 0700) when missing. Dir again when no user directory can be named; a
-// directory that cannot be created shows up when a file is saved into it.
+// The data directory of a program in Dir: Dir itself when it is not an
+// installed layout and is writable or holds the settings file, else
+// UserDataDir(Env), created with its parents (mode 0700) when missing. Dir
+// again when no user directory can be named; a directory that cannot be
+// created shows up when a file is saved into it.
 [[nodiscard]] std::string DataDirFor(std::string_view Dir, const TUserEnv& Env);
 
 } // namespace zq

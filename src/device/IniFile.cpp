@@ -5,6 +5,8 @@
 #include "FileBytes.h"
 #include "FileUpdate.h"
 #include "Numbers.h"
+#include "i18n/LocApplication.h"
+#include "i18n/extra/FilePlaceTexts.h"
 
 namespace zq {
 
@@ -50,12 +52,25 @@ std::string OneLine(std::string_view Value) {
 
 } // namespace
 
+TIniFileError::TIniFileError(TAction Action, std::string FileName, int Errno)
+    : std::runtime_error((Action == TAction::Read ? "Unable to read " : "Unable to write to ") + FileName),
+      Action_(Action), FileName_(std::move(FileName)), Errno_(Errno) {}
+
+std::string FileErrorText(const TIniFileError& Error) {
+    std::string text = i18n::LocExtraText(i18n::kFilePlaceTexts,
+                                     Error.Action() == TIniFileError::TAction::Read ? "READ" : "WRITE") +
+                       " " + Error.FileName();
+    if (Error.Errno() != 0)
+        text += "\n" + SystemErrorText(Error.Errno());
+    return text;
+}
+
 TIniFile::TIniFile(std::string FileName) : FileName_(std::move(FileName)) {
     const int error = ReadFileBytes(FileName_, DiskBytes_);
     const bool missing = error == ENOENT;
     if (error != 0) {
         if (!missing)
-            throw TIniFileError("Unable to read " + FileName_);
+            throw TIniFileError(TIniFileError::TAction::Read, FileName_, error);
         DiskBytes_.clear();
     }
     ReadFromDisk_ = !missing;
@@ -65,8 +80,8 @@ TIniFile::TIniFile(std::string FileName) : FileName_(std::move(FileName)) {
 TIniFile TIniFile::ForUpdate(std::string FileName) {
     try {
         return TIniFile(FileName);
-    } catch (const TIniFileError&) {
-        throw TIniFileError("Unable to write to " + FileName);
+    } catch (const TIniFileError& error) {
+        throw TIniFileError(TIniFileError::TAction::Write, FileName, error.Errno());
     }
 }
 
@@ -186,7 +201,7 @@ void TIniFile::UpdateFile() {
         return;
     std::string bytes = Bytes();
     if (!UpdateFileContents(FileName_, bytes, ReadFromDisk_ ? &DiskBytes_ : nullptr))
-        throw TIniFileError("Unable to write to " + FileName_);
+        throw TIniFileError(TIniFileError::TAction::Write, FileName_, errno);
     DiskBytes_ = std::move(bytes);
     ReadFromDisk_ = true;
     Modified_ = false;

@@ -25,11 +25,27 @@
 
 namespace zq {
 
-// "Unable to write to <file>" or "Unable to read <file>".
+// "Unable to write to <file>" or "Unable to read <file>" (what()), with the
+// parts a window puts in the user's language (FileErrorText).
 class TIniFileError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    enum class TAction { Read, Write };
+    TIniFileError(TAction Action, std::string FileName, int Errno = 0);
+
+    [[nodiscard]] TAction Action() const { return Action_; }
+    [[nodiscard]] const std::string& FileName() const { return FileName_; }
+    // Why, as the system said it; 0 when it did not.
+    [[nodiscard]] int Errno() const { return Errno_; }
+
+private:
+    TAction Action_;
+    std::string FileName_;
+    int Errno_;
 };
+
+// The error in the current language: the localized lead and the file, and on
+// a second line the system's reason when there is one.
+[[nodiscard]] std::string FileErrorText(const TIniFileError& Error);
 
 class TIniFile {
 public:

@@ -35,6 +35,13 @@ template <class T> void StoreSorted(std::vector<T>& List, int Index, int Positio
     List.insert(List.begin() + target, std::move(Item));
 }
 
+// False, with the rule that refused.
+bool Refuse(TEntryRefusal* Why, TEntryRefusal Rule) {
+    if (Why != nullptr)
+        *Why = Rule;
+    return false;
+}
+
 // Where an entry spanning lo..hi goes in a sorted list, the entry at Index (the
 // one being replaced) left out: the first other entry that starts after hi, or
 // the end; nothing when another entry shares a register with lo..hi.
@@ -58,7 +65,9 @@ std::optional<int> SortedSlot(const std::vector<T>& List, int Index, std::int64_
 
 bool SetMBURHGroup(TVelquaSettings& S, int Index, std::string_view LoText, std::string_view HiText,
                    std::string_view PerText, std::string_view UnitText, std::string_view EnText,
-                   std::string_view NameText) {
+                   std::string_view NameText, TEntryRefusal* Why) {
+    using enum TEntryRefusal;
+    (void)Refuse(Why, None);
     auto& groups = S.MBURHGroups;
     Index = AddOrReplaceIndex(Index, Count(groups));
     const bool en = YesNoText(EnText);
@@ -66,21 +75,21 @@ bool SetMBURHGroup(TVelquaSettings& S, int Index, std::string_view LoText, std::
     const std::int64_t hi = WordDef(HiText, 65535);
 
     if (UnitText.size() != 1 || UnitText[0] < '0' || UnitText[0] > '3')
-        return false;
+        return Refuse(Why, Period);
     std::string period(PerText);
     if (!NormalizePeriod(period, UnitText[0] - '0', kPeriodMinMs))
-        return false;
+        return Refuse(Why, Period);
 
     if (!IsCanonical(LoText, lo) || !IsCanonical(HiText, hi))
-        return false;
+        return Refuse(Why, Value);
     if (lo > hi || hi + S.MBURHOffset > 65535)
-        return false;
+        return Refuse(Why, Range);
 
     const auto position = SortedSlot(groups, Index, lo, hi, [](const TMBURHGroup& g) {
         return std::pair<int, int>{g.Lo, g.Hi};
     });
     if (!position)
-        return false;
+        return Refuse(Why, Overlap);
 
     TMBURHGroup group;
     group.Lo = static_cast<std::uint16_t>(lo);
@@ -94,7 +103,9 @@ bool SetMBURHGroup(TVelquaSettings& S, int Index, std::string_view LoText, std::
 
 bool SetMBURHProps(TVelquaSettings& S, int Index, std::string_view AddrText, std::string_view NameText,
                    std::string_view ReadOnlyText, std::string_view TypeText, std::string_view MinText,
-                   std::string_view MaxText) {
+                   std::string_view MaxText, TEntryRefusal* Why) {
+    using enum TEntryRefusal;
+    (void)Refuse(Why, None);
     auto& props = S.MBURHProps;
     Index = AddOrReplaceIndex(Index, Count(props));
     const bool readOnly = YesNoText(ReadOnlyText);
@@ -106,23 +117,24 @@ bool SetMBURHProps(TVelquaSettings& S, int Index, std::string_view AddrText, std
     // The kind is checked on its own too: the text "255" would otherwise pass
     // as the canonical form of the fallback's low byte and store a code that
     // is no kind.
-    if (!IsCanonical(AddrText, addr) || !IsCanonical(TypeText, kind & 0xFF) ||
-        !IsValKind(static_cast<int>(kind)) || !IsCanonical(MinText, min) || !IsCanonical(MaxText, max))
-        return false;
-    if (max < min)
-        return false;
+    if (!IsCanonical(AddrText, addr))
+        return Refuse(Why, Value);
+    if (!IsCanonical(TypeText, kind & 0xFF) || !IsValKind(static_cast<int>(kind)))
+        return Refuse(Why, Kind);
+    if (!IsCanonical(MinText, min) || !IsCanonical(MaxText, max) || max < min)
+        return Refuse(Why, Value);
     const std::int64_t lowest = ValKindMin(static_cast<std::uint8_t>(kind));
     const std::int64_t highest = lowest + 65535;
     if (min < lowest || max > highest)
-        return false;
+        return Refuse(Why, Value);
     if (addr + S.MBURHOffset > 65535)
-        return false;
+        return Refuse(Why, Range);
 
     const auto position = SortedSlot(props, Index, addr, addr, [](const TMBURHProps& p) {
         return std::pair<int, int>{p.Addr, p.Addr};
     });
     if (!position)
-        return false;
+        return Refuse(Why, Duplicate);
 
     TMBURHProps entry;
     entry.Addr = static_cast<std::uint16_t>(addr);

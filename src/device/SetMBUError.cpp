@@ -1,6 +1,7 @@
 #include "SetMBUError.h"
 
 #include "i18n/LocApplication.h"
+#include "i18n/extra/DialogHintTexts.h"
 
 namespace zq {
 
@@ -30,6 +31,38 @@ std::string PropsErrorText() {
 
 std::string OffsetErrorText() {
     return JoinedTexts("SETMBU", {"EROFFSET1", "EROFFSET2", "EROFFSET3"});
+}
+
+std::string EntryRefusalText(TEntryRefusal Why) {
+    std::string_view key;
+    switch (Why) {
+    case TEntryRefusal::None:
+        return {};
+    case TEntryRefusal::Value:
+        key = "WHYVALUE";
+        break;
+    case TEntryRefusal::Period:
+        key = "WHYPERIOD";
+        break;
+    case TEntryRefusal::Range:
+        key = "WHYRANGE";
+        break;
+    case TEntryRefusal::Overlap:
+        key = "WHYOVERLAP";
+        break;
+    case TEntryRefusal::Duplicate:
+        key = "WHYDUPLICATE";
+        break;
+    case TEntryRefusal::Kind:
+        key = "WHYKIND";
+        break;
+    }
+    return i18n::LocExtraText(i18n::kDialogHintTexts, key);
+}
+
+std::string EntryErrorText(std::string (*ErrorText)(), TEntryRefusal Why) {
+    const std::string why = EntryRefusalText(Why);
+    return why.empty() ? ErrorText() : ErrorText() + "\n\n" + why;
 }
 
 } // namespace zq

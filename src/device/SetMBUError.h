@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "RegisterLists.h"
 #include "ui/Prompt.h"
 
 namespace zq {
@@ -21,5 +22,11 @@ void ShowSetMBUError(IPrompt& Prompt, const std::string& Text);
 [[nodiscard]] std::string GroupErrorText();
 [[nodiscard]] std::string PropsErrorText();
 [[nodiscard]] std::string OffsetErrorText();
+
+// The line that names the rule which refused an entry; "" for None.
+[[nodiscard]] std::string EntryRefusalText(TEntryRefusal Why);
+
+// A group's or register's refusal: the general text, then the rule.
+[[nodiscard]] std::string EntryErrorText(std::string (*ErrorText)(), TEntryRefusal Why);
 
 } // namespace zq

@@ -43,6 +43,7 @@ TSettingsInput SettingsInputOf(const TVelquaSettings& S, bool FirstInstance) {
     in.IP = S.MBBIP;
     in.Port = std::to_string(S.MBBPort);
     in.Tries = std::to_string(S.MBBTries);
+    in.Protocol = S.MBBProtocol;
     for (std::size_t i = 0; i < kLogFlagCount; ++i)
         in.Log[i] = S.*kLogFlagFields[i].Field;
     in.Log[kLogAutoIndex] = S.LogAuto && FirstInstance;
@@ -69,6 +70,7 @@ std::optional<std::string_view> ReadSettingsInput(TVelquaSettings& S, const TSet
     if (!tries)
         return "ERTCPAC";
     S.MBBTries = static_cast<std::uint8_t>(*tries);
+    S.MBBProtocol = In.Protocol;
 
     for (std::size_t i = 0; i < kLogFlagCount; ++i)
         S.*kLogFlagFields[i].Field = In.Log[i];

@@ -33,6 +33,7 @@ struct TSettingsInput {
     std::string IP;
     std::string Port;
     std::string Tries;
+    TModbusProtocol Protocol = TModbusProtocol::Tcp; // a choice: never refused
     std::array<bool, kLogFlagCount> Log{};
     std::string UpdatePer;
     int UpdatePerUnit = 0; // 0 ms, 1 s, 2 min, 3 h

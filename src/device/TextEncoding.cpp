@@ -1,6 +1,7 @@
 #include "TextEncoding.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "Cp1251.h"
 
@@ -44,9 +45,19 @@ std::string DecodeUtf16(std::string_view Body, bool BigEndian) {
     return out;
 }
 
+bool IsAscii(std::string_view Text) {
+    for (const char c : Text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
 // Each line by itself: UTF-8 when valid, else Windows-1251. Line ends are
-// ASCII in both, so splitting the bytes first is safe.
-std::string DecodeLines(std::string_view Body) {
+// ASCII in both, so splitting the bytes first is safe. Encoding becomes
+// Cp1251 when Windows-1251 lines were found and no UTF-8 one.
+std::string DecodeLines(std::string_view Body, TTextEncoding& Encoding) {
+    bool utf8Lines = false;
+    bool cp1251Lines = false;
     std::string out;
     out.reserve(Body.size());
     std::size_t start = 0;
@@ -55,13 +66,34 @@ std::string DecodeLines(std::string_view Body) {
         if (end == std::string_view::npos)
             end = Body.size();
         const std::string_view line = Body.substr(start, end - start);
-        if (IsValidUtf8(line))
+        if (IsValidUtf8(line)) {
             out += line;
-        else
+            utf8Lines = utf8Lines || !IsAscii(line);
+        } else {
             out += Cp1251ToUtf8(line);
+            cp1251Lines = true;
+        }
         if (end < Body.size())
             out += Body[end];
         start = end + 1;
+    }
+    if (Encoding == TTextEncoding::Utf8 && cp1251Lines && !utf8Lines)
+        Encoding = TTextEncoding::Cp1251;
+    return out;
+}
+
+// Nothing when a character has no Windows-1251 byte.
+std::optional<std::string> Utf8ToCp1251(std::string_view Utf8Text) {
+    const auto points = DecodeUtf8(Utf8Text);
+    if (!points)
+        return std::nullopt;
+    std::string out;
+    out.reserve(points->size());
+    for (const char32_t u : *points) {
+        const auto byte = UnicodeToCp1251(u);
+        if (!byte)
+            return std::nullopt;
+        out += static_cast<char>(*byte);
     }
     return out;
 }
@@ -89,9 +121,14 @@ TDecodedText DecodeText(std::string_view Bytes) {
         return {TTextEncoding::Utf16LE, DecodeUtf16(Bytes.substr(2), false)};
     if (Bytes.starts_with(kUtf16BEBom))
         return {TTextEncoding::Utf16BE, DecodeUtf16(Bytes.substr(2), true)};
-    if (Bytes.starts_with(kUtf8Bom))
-        return {TTextEncoding::Utf8Bom, DecodeLines(Bytes.substr(kUtf8Bom.size()))};
-    return {TTextEncoding::Utf8, DecodeLines(Bytes)};
+    TDecodedText decoded;
+    if (Bytes.starts_with(kUtf8Bom)) {
+        decoded.Encoding = TTextEncoding::Utf8Bom;
+        decoded.Text = DecodeLines(Bytes.substr(kUtf8Bom.size()), decoded.Encoding);
+    } else {
+        decoded.Text = DecodeLines(Bytes, decoded.Encoding);
+    }
+    return decoded;
 }
 
 std::string EncodeText(std::string_view Utf8Text, TTextEncoding Encoding) {
@@ -100,6 +137,8 @@ std::string EncodeText(std::string_view Utf8Text, TTextEncoding Encoding) {
         return std::string(Utf8Text);
     case TTextEncoding::Utf8Bom:
         return std::string(kUtf8Bom) + std::string(Utf8Text);
+    case TTextEncoding::Cp1251:
+        return Utf8ToCp1251(Utf8Text).value_or(std::string(Utf8Text));
     case TTextEncoding::Utf16LE:
     case TTextEncoding::Utf16BE:
         break;

@@ -6,6 +6,11 @@
 // decoded line by line: a line that is valid UTF-8 is taken as it is, any
 // other line as Windows-1251, so a file edited both by this program and by
 // an older one reads right everywhere. A UTF-8 byte-order mark is dropped.
+//
+// A file is written back in the encoding it came in: a file whose only
+// non-ASCII lines were Windows-1251 stays Windows-1251 (unless it now holds a
+// character that code page lacks: then UTF-8, losing nothing), a file with
+// UTF-8 lines stays UTF-8. New files are UTF-8.
 
 #include <string>
 #include <string_view>
@@ -13,7 +18,8 @@
 namespace zq {
 
 enum class TTextEncoding {
-    Utf8,    // no byte-order mark (also Windows-1251 text, which is written back as UTF-8)
+    Utf8,    // no byte-order mark: ASCII, UTF-8, or UTF-8 and Windows-1251 lines mixed
+    Cp1251,  // no byte-order mark, every non-ASCII line Windows-1251
     Utf8Bom, // UTF-8 after a byte-order mark
     Utf16LE, // UTF-16 after the mark FF FE
     Utf16BE, // UTF-16 after the mark FE FF

@@ -22,6 +22,7 @@ void CopySettings(TVelquaSettings& Dest, const TVelquaSettings& Source) {
     Dest.MBBIP = Source.MBBIP;
     Dest.MBBPort = Source.MBBPort;
     Dest.MBBTries = Source.MBBTries;
+    Dest.MBBProtocol = Source.MBBProtocol;
     Dest.LogErr = Source.LogErr;
     Dest.LogReq = Source.LogReq;
     Dest.LogRep = Source.LogRep;
@@ -33,6 +34,7 @@ void CopySettings(TVelquaSettings& Dest, const TVelquaSettings& Source) {
     Dest.LogShort = Source.LogShort;
     Dest.LogAuto = Source.LogAuto;
     Dest.LogClearOnCon = Source.LogClearOnCon;
+    Dest.LogScreenLines = Source.LogScreenLines;
     Dest.MBTUpdatePer = Source.MBTUpdatePer;
     Dest.MBTOut = Source.MBTOut;
     Dest.Language = Source.Language;

@@ -5,6 +5,8 @@
 // Register numbers: Lo, Hi and Addr are stored wire addresses; the number a
 // user sees is the stored address plus MBURHOffset.
 
+#include "ModbusProtocol.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -48,6 +50,8 @@ struct TVelquaSettings {
     std::string MBBIP = "192.168.1.100";
     std::uint16_t MBBPort = 502;
     std::uint8_t MBBTries = 3;
+    // Modbus TCP, or RTU over TCP through a transparent converter.
+    TModbusProtocol MBBProtocol = TModbusProtocol::Tcp;
     bool LogErr = true;
     bool LogReq = false;
     bool LogRep = true;
@@ -59,6 +63,8 @@ struct TVelquaSettings {
     bool LogShort = false;
     bool LogAuto = false;
     bool LogClearOnCon = true;
+    // Lines the on-screen log keeps (the newest); the log file keeps every line.
+    std::int32_t LogScreenLines = 1000000;
     std::int32_t MBTUpdatePer = 100;
     std::int32_t MBTOut = 3000;
     std::string MBUTitle = "Modbus Unit";
@@ -71,6 +77,9 @@ struct TVelquaSettings {
     std::string MBUnitsDir = "Devices";
     std::string LogsDir = "Logs";
     std::uint16_t Language = 45;
+    // Entries the traffic monitor keeps. Read from the file only (no dialog edits it), never
+    // written, so a file without the key stays as it was.
+    std::uint32_t TrafficEntries = 100'000;
 
     friend bool operator==(const TVelquaSettings&, const TVelquaSettings&) = default;
 };

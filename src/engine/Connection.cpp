@@ -12,6 +12,8 @@ namespace {
 // The client sends at most this many registers per read and zero-fills the
 // rest, which would be stored as if read.
 constexpr std::uint16_t kMaxReadCount = 125;
+// The most registers one function-16 request carries.
+constexpr std::uint16_t kMaxWriteCount = 123;
 
 // Ends Idle on every way out of a cycle or a connect, exceptions from event
 // handlers included.
@@ -107,6 +109,7 @@ void TMBUConnection::HookClient() {
         TransactionMismatch();
     };
     client.OnTimeOutError = [this](TModBusClient&) { TimeOutError(); };
+    client.OnCrcError = [this](TModBusClient&) { CrcError(); };
 }
 
 void TMBUConnection::UnhookClient() {
@@ -115,6 +118,7 @@ void TMBUConnection::UnhookClient() {
     client.OnResponseMismatch = nullptr;
     client.OnTransactionMismatch = nullptr;
     client.OnTimeOutError = nullptr;
+    client.OnCrcError = nullptr;
 }
 
 void TMBUConnection::ResetOperation(TModBusFunction functionCode, std::uint16_t reg,
@@ -254,8 +258,15 @@ void TMBUConnection::Tick() {
     }
 }
 
+void TMBUConnection::OrderRead(std::uint16_t first, std::uint16_t count) {
+    const std::uint32_t fits = kRegisterNumbers - first;
+    count = static_cast<std::uint16_t>(std::min<std::uint32_t>({count, F.ReadSizeMax, fits}));
+    if (count > 0)
+        FReadOrders.push_back({first, count});
+}
+
 void TMBUConnection::Cycle() {
-    if (F.Paused || F.Windows.empty() || !F.Idle || F.Closing)
+    if (F.Paused || (F.Windows.empty() && FReadOrders.empty()) || !F.Idle || F.Closing)
         return;
     TIdleScope busy(F.Idle);
 
@@ -273,7 +284,10 @@ void TMBUConnection::Cycle() {
             return;
         }
     }
-    ReadPhase();
+    if (!FReadOrders.empty())
+        OrderedReadPhase();
+    else
+        ReadPhase();
 }
 
 template <class Request> bool TMBUConnection::Transact(Request request) {
@@ -310,18 +324,29 @@ void TMBUConnection::WritePhase(std::size_t windowIndex, std::uint16_t reg, std:
     if (F.Operation.NotConnected)
         return;
 
+    TMBUTransferWindow& window = *F.Windows[windowIndex];
+    // With function 16 the marked registers that follow go in the same request, as many as the
+    // device takes in one (its request size), so a large set is written in few requests.
+    FWriteRun.assign(1, value);
+    if (F.WriteMultiple && OnWrittenRun) {
+        const std::size_t most = std::min(F.ReadSizeMax, kMaxWriteCount);
+        for (std::uint32_t next = reg + 1u; FWriteRun.size() < most && window.Contains(next) &&
+                                            (window.State(static_cast<std::uint16_t>(next)) & stMarkedForWriting) != 0;
+             ++next)
+            FWriteRun.push_back(window.WriteValue(static_cast<std::uint16_t>(next)));
+    }
+
     Fire(OnWriteRequest, *this,
          F.WriteMultiple ? TModBusFunction::WriteMultipleRegisters : TModBusFunction::WriteSingleRegister,
          reg, value);
     F.Operation.StartTime = Now();
-    TMBUTransferWindow& window = *F.Windows[windowIndex];
-    window.ClearWriteMark(reg);
+    for (std::size_t i = 0; i < FWriteRun.size(); ++i)
+        window.ClearWriteMark(static_cast<std::uint16_t>(reg + i));
 
     const bool succeeded = Transact([&] {
         if (!F.WriteMultiple)
             return F.Client->WriteRegister(reg, value);
-        const std::array<std::uint16_t, 1> values{value};
-        return F.Client->WriteRegisters(reg, values);
+        return F.Client->WriteRegisters(reg, FWriteRun);
     });
     if (F.Closing)
         return;
@@ -329,54 +354,83 @@ void TMBUConnection::WritePhase(std::size_t windowIndex, std::uint16_t reg, std:
     // A failure announced by a client event has already fired OnError.
     if (!FinishRequest(succeeded))
         return;
-    if (F.Operation.Success) {
-        window.StoreValue(reg, value, Now());
-        Fire(OnWritten, *this, reg, value);
-    } else {
+    if (!F.Operation.Success) {
         Fire(OnError, *this);
+        return;
     }
+    const TDateTime now = Now();
+    for (std::size_t i = 0; i < FWriteRun.size(); ++i)
+        window.StoreValue(static_cast<std::uint16_t>(reg + i), FWriteRun[i], now);
+    if (FWriteRun.size() > 1)
+        Fire(OnWrittenRun, *this, reg, std::span<const std::uint16_t>(FWriteRun));
+    else
+        Fire(OnWritten, *this, reg, value);
 }
 
 void TMBUConnection::ReadPhase() {
     const auto range = SelectReadRange(F.Windows, Now(), F.ReadSizeMax);
-    if (!range)
+    if (range)
+        (void)ReadRegisters(range->Lo, range->Count(), F.Windows[range->Window].get());
+}
+
+void TMBUConnection::OrderedReadPhase() {
+    const TReadOrder order = FReadOrders.front();
+    // Without a link the order waits for the next cycle, as a write mark does.
+    if (!Connected()) {
+        ResetOperation(TModBusFunction::ReadHoldingRegisters, order.First, order.Count);
+        F.Operation.NotConnected = true;
         return;
-    const std::uint16_t count = range->Count();
-    ResetOperation(TModBusFunction::ReadHoldingRegisters, range->Lo, count);
+    }
+    FReadOrders.pop_front();
+    TMBUTransferWindow* window = nullptr;
+    for (const auto& w : F.Windows)
+        if (w->Contains(order.First))
+            window = w.get();
+    const bool success = ReadRegisters(order.First, order.Count, window);
+    if (F.Closing)
+        return;
+    const std::size_t received = success ? std::min<std::size_t>(F.Client->RegistersReceived(), order.Count) : 0;
+    Fire(OnOrderedRead, *this, order.First, order.Count, success,
+         std::span<const std::uint16_t>(FReadValues.data(), received));
+}
+
+bool TMBUConnection::ReadRegisters(std::uint16_t lo, std::uint16_t count, TMBUTransferWindow* window) {
+    ResetOperation(TModBusFunction::ReadHoldingRegisters, lo, count);
     F.Operation.NotConnected = !Connected();
     if (F.Operation.NotConnected)
-        return;
+        return false;
 
-    Fire(OnReadRequest, *this, TModBusFunction::ReadHoldingRegisters, range->Lo, count);
+    Fire(OnReadRequest, *this, TModBusFunction::ReadHoldingRegisters, lo, count);
     F.Operation.StartTime = Now();
-    TMBUTransferWindow& window = *F.Windows[range->Window];
-    for (std::uint32_t reg = range->Lo; reg <= range->Hi; ++reg)
-        window.MarkRequested(static_cast<std::uint16_t>(reg), F.Operation.StartTime);
+    // An ordered read may run past its window's end; only the window's registers are its.
+    const auto inWindow = [&](std::uint32_t reg) { return window != nullptr && window->Contains(reg); };
+    for (std::uint32_t reg = lo; reg < std::uint32_t{lo} + count; ++reg)
+        if (inWindow(reg))
+            window->MarkRequested(static_cast<std::uint16_t>(reg), F.Operation.StartTime);
 
     FReadValues.assign(count, 0);
-    FReading = TReading{&window, range->Lo, static_cast<std::uint16_t>(range->Hi)};
-    const bool succeeded =
-        Transact([&] { return F.Client->ReadHoldingRegisters(range->Lo, count, FReadValues); });
-    if (F.Closing) {
+    // A failure marks the window's registers of this read as old.
+    if (window != nullptr)
+        FReading = TReading{window, lo, static_cast<std::uint16_t>(lo + count - 1)};
+    const bool succeeded = Transact([&] { return F.Client->ReadHoldingRegisters(lo, count, FReadValues); });
+    if (F.Closing || !FinishRequest(succeeded)) {
         FReading.reset();
-        return;
+        return false;
     }
-
-    if (!FinishRequest(succeeded)) {
-        FReading.reset();
-        return;
-    }
-    if (F.Operation.Success) {
-        FReading.reset();
-        const TDateTime now = Now();
-        for (std::uint16_t j = 0; j < count; ++j)
-            window.StoreValue(static_cast<std::uint16_t>(range->Lo + j), FReadValues[j], now);
-        Fire(OnRead, *this, range->Lo, range->Hi, std::span<const std::uint16_t>(FReadValues));
-    } else {
+    if (!F.Operation.Success) {
         MarkReadFailed();
         FReading.reset();
         Fire(OnError, *this);
+        return false;
     }
+    FReading.reset();
+    const TDateTime now = Now();
+    for (std::uint16_t j = 0; j < count; ++j)
+        if (inWindow(lo + j))
+            window->StoreValue(static_cast<std::uint16_t>(lo + j), FReadValues[j], now);
+    Fire(OnRead, *this, lo, static_cast<std::uint16_t>(lo + count - 1),
+         std::span<const std::uint16_t>(FReadValues));
+    return true;
 }
 
 // ---- Failure handlers ------------------------------------------------------
@@ -415,6 +469,7 @@ void TMBUConnection::RecordBareFailure(bool timedOut) {
     op.Success = false;
     op.FuncMismatch = false;
     op.TIDMismatch = false;
+    op.CrcError = false;
     op.TransportError = false;
 }
 
@@ -455,6 +510,15 @@ void TMBUConnection::TimeOutError() {
     if (F.Closing)
         return;
     RecordBareFailure(true);
+    Fire(OnError, *this);
+}
+
+// A failed exchange of its own, not a time-out: the device answered, the line garbled it.
+void TMBUConnection::CrcError() {
+    if (F.Closing)
+        return;
+    RecordBareFailure(false);
+    F.Operation.CrcError = true;
     Fire(OnError, *this);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/TransferWindow.h"
 
 #include <chrono>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,6 +30,13 @@ using TMBUWrittenEvent =
     std::function<void(TMBUConnection& Sender, std::uint16_t Register, std::uint16_t Value)>;
 using TMBUReadEvent = std::function<void(TMBUConnection& Sender, std::uint16_t FirstRegister,
                                          std::uint16_t LastRegister, std::span<const std::uint16_t> Values)>;
+// Registers First .. First + Values.size() - 1 written in one request.
+using TMBUWrittenRunEvent =
+    std::function<void(TMBUConnection& Sender, std::uint16_t First, std::span<const std::uint16_t> Values)>;
+// The end of an ordered read: Received holds the registers the reply carried (fewer than Count
+// after a short reply; none after a failure, whose details are in Operation).
+using TMBUOrderedReadEvent = std::function<void(TMBUConnection& Sender, std::uint16_t First, std::uint16_t Count,
+                                                bool Success, std::span<const std::uint16_t> Received)>;
 
 // A new group shares registers with a group already added.
 class EMBUWindowsOverlap : public std::runtime_error {
@@ -140,6 +148,19 @@ public:
     void SetWritePending(bool pending) { F.WritePending = pending; }
     [[nodiscard]] bool WriteMultiple() const { return F.WriteMultiple; }
     void SetWriteMultiple(bool multiple) { F.WriteMultiple = multiple; }
+    // The values of the write in progress or last sent, from its first register on: more than one
+    // when function 16 took the marked neighbours of the first marked register along (only while
+    // OnWrittenRun has a handler, which then hears of them instead of OnWritten).
+    [[nodiscard]] std::span<const std::uint16_t> WriteRun() const { return FWriteRun; }
+
+    // Reads asked for by a caller that needs values fresh from the device (a backup, a
+    // comparison): one request each, in order, after the pending writes and before any polling
+    // read. The registers first .. first + count - 1 (count cut to ReadSizeMax and to register
+    // 65535) need not lie in a window; those that do are stored there as by a poll. Each ends in
+    // OnOrderedRead after the usual OnRead or OnError; an order waits while the link is down.
+    void OrderRead(std::uint16_t first, std::uint16_t count);
+    void CancelOrderedReads() { FReadOrders.clear(); }
+    [[nodiscard]] std::size_t OrderedReads() const { return FReadOrders.size(); }
 
     TMBUNotifyEvent OnWindowsChange;
     TMBURequestEvent OnWriteRequest;
@@ -147,6 +168,8 @@ public:
     TMBUWrittenEvent OnWritten;
     TMBUReadEvent OnRead;
     TMBUNotifyEvent OnError;
+    TMBUOrderedReadEvent OnOrderedRead;
+    TMBUWrittenRunEvent OnWrittenRun;
 
 private:
     friend class TMBUConnectionHandle;
@@ -165,6 +188,10 @@ private:
     void Cycle();
     void WritePhase(std::size_t window, std::uint16_t reg, std::uint16_t value);
     void ReadPhase();
+    void OrderedReadPhase();
+    // Sends one read and stores what came in the windows that hold the registers; true on success.
+    // Fires OnReadRequest, then OnRead or OnError, as every read does.
+    bool ReadRegisters(std::uint16_t lo, std::uint16_t count, TMBUTransferWindow* window);
     // Runs one client request. A TCP failure goes to TransportFailure; any
     // failure makes the result false.
     template <class Request> [[nodiscard]] bool Transact(Request request);
@@ -184,6 +211,7 @@ private:
     void ResponseMismatch(std::uint8_t requestFunctionCode);
     void TransactionMismatch();
     void TimeOutError();
+    void CrcError();
 
     // Events are called through a copy: a handler may replace the event or
     // release the engine while it runs.
@@ -199,6 +227,12 @@ private:
     // Countdown of ticks to the next cycle (the timer's Tag).
     int FTimerTag = 0;
     std::vector<std::uint16_t> FReadValues;
+    std::vector<std::uint16_t> FWriteRun;
+    struct TReadOrder {
+        std::uint16_t First = 0;
+        std::uint16_t Count = 0;
+    };
+    std::deque<TReadOrder> FReadOrders;
     // The read in progress, while the client waits for its reply.
     struct TReading {
         TMBUTransferWindow* Window;

@@ -24,6 +24,8 @@ struct TMBUOperation {
     bool TimedOut = false;
     bool FuncMismatch = false;
     bool TIDMismatch = false;
+    // RTU over TCP: the reply came, but its CRC did not check.
+    bool CrcError = false;
     bool OtherError = false;
     bool TransportError = false;
     int TransportErrorCode = 0;

@@ -183,10 +183,15 @@ std::string TMBUTransferWindow::KindText(std::uint32_t index, std::uint16_t valu
 }
 
 std::string TMBUTransferWindow::WriteValueText(std::uint16_t reg, std::string_view decimalSeparator) const {
+    return ValueText(reg, WriteValue(reg), decimalSeparator);
+}
+
+std::string TMBUTransferWindow::ValueText(std::uint16_t reg, std::uint16_t value,
+                                          std::string_view decimalSeparator) const {
     const auto index = IndexOf(reg);
     if (!index)
         return {};
-    return KindText(*index, F.Registers[wWriteValue][*index], decimalSeparator);
+    return KindText(*index, value, decimalSeparator);
 }
 
 std::optional<std::vector<std::string>>

@@ -94,6 +94,9 @@ public:
     void SetState(std::uint16_t reg, std::uint16_t state);
     // Texts in the register's value kind use the caller's locale separator.
     [[nodiscard]] std::string WriteValueText(std::uint16_t reg, std::string_view decimalSeparator) const;
+    // Any value as the register's kind shows it; empty for a register outside the window.
+    [[nodiscard]] std::string ValueText(std::uint16_t reg, std::uint16_t value,
+                                        std::string_view decimalSeparator) const;
     // One line per register for columns 4, 5, 6 and 130; none for an empty
     // window or another column.
     [[nodiscard]] std::optional<std::vector<std::string>>

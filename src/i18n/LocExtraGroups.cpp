@@ -1,6 +1,14 @@
 #include "LocExtraGroups.h"
 
+#include "extra/TrendTexts.h"
+#include "extra/RtuTexts.h"
+#include "extra/DialogHintTexts.h"
+#include "extra/FilePlaceTexts.h"
+#include "extra/DeviceBackupTexts.h"
+#include "extra/ReconnectTexts.h"
+#include "extra/ScreenLogTexts.h"
 #include "extra/ValueStateTexts.h"
+#include "extra/TrafficTexts.h"
 
 #include <string>
 #include <vector>
@@ -11,7 +19,15 @@ namespace {
 
 // Extra text groups; a feature adds its group's line here.
 constexpr const TLocExtraGroupData* kExtraTextGroups[] = {
+    &kLocGroupTrend,
+    &kDeviceBackupTexts,
     &kValueStateTexts,
+    &kRtuTexts,
+    &kFilePlaceTexts,
+    &kDialogHintTexts,
+    &kLocGroupReconnect,
+    &kLocGroupScreenLog,
+    &kLocGroupTraffic,
     nullptr,
 };
 
@@ -40,6 +56,16 @@ TLocGroup& RegisterExtraGroup(TLocApplication& app, const TLocExtraGroupData& da
     group.AddCaptions(kLocEnglish, english);
     group.SetLanguage(app.Code() == 0 ? kLocNoCode : app.Code());
     return group;
+}
+
+std::string LocExtraText(const TLocExtraGroupData& data, std::string_view key) {
+    if (const TLocalizer* localizer = LocApplication.FindKey(data.Name, key))
+        return localizer->Text();
+    for (const TLocExtraText& text : data.Texts) {
+        if (text.Key == key)
+            return std::string(text.English);
+    }
+    return std::string(kLocMissingText);
 }
 
 void RegisterExtraTextGroups(TLocApplication& app) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace zq::i18n {
@@ -36,6 +37,10 @@ std::span<const TLocExtraGroupData* const> LocExtraTextGroups();
 
 // Registers the group with both texts of every key and shows the current language on it.
 TLocGroup& RegisterExtraGroup(TLocApplication& app, const TLocExtraGroupData& data, TLocComponent* form);
+
+// The current-language text of Key in the group, or its English text while the group is not
+// registered (a command-line tool before its session, a test without texts).
+[[nodiscard]] std::string LocExtraText(const TLocExtraGroupData& data, std::string_view key);
 
 // Registers every extra text group (again, where one is there already).
 void RegisterExtraTextGroups(TLocApplication& app);

@@ -2,36 +2,22 @@
 
 #include "LogListModel.h"
 #include "session/LogLines.h"
+#include "widgets/FixedPitchFont.h"
 
-#include <QFontDatabase>
 #include <QScrollBar>
 
 #include <algorithm>
 
 namespace zq::mainwindow {
 
-namespace {
-
-// The desktop's fixed-pitch font; some platforms name none, and then any monospace family will do.
-QFont FixedPitchFont() {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    if (!QFontInfo(font).fixedPitch()) {
-        font.setFamily(QStringLiteral("monospace"));
-        font.setStyleHint(QFont::TypeWriter);
-        font.setFixedPitch(true);
-    }
-    return font;
-}
-
-} // namespace
-
 TLogListView::TLogListView(QWidget* parent)
     : QListView(parent),
       FModel(new TLogListModel({[this] { return FLines == nullptr ? std::size_t{0} : FLines->Count(); },
-                                [this](std::size_t index) { return FLines->Line(index); }},
+                                [this](std::size_t index) { return FLines->Line(index); },
+                                [this] { return FLines == nullptr ? std::size_t{0} : FLines->Dropped(); }},
                                this)) {
     setModel(FModel);
-    setFont(FixedPitchFont());
+    setFont(widgets::FixedPitchFont());
     setUniformItemSizes(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -84,12 +70,14 @@ void TLogListView::Flush() {
         return;
     // The user looks at the end while the last line is in view (a line of slack, so that a
     // glance one line up does not stop the log from following); then the end stays in view.
-    const QScrollBar* bar = verticalScrollBar();
+    QScrollBar* bar = verticalScrollBar();
     const bool followEnd = FModel->rowCount() == 0 || bar->value() >= bar->maximum() - 1;
-    const std::size_t first = static_cast<std::size_t>(FModel->rowCount());
-    FModel->Sync();
+    const int top = bar->value();
+    const TLogSync sync = FModel->Sync();
+    const auto rows = static_cast<std::size_t>(FModel->rowCount());
+    const std::size_t first = rows - static_cast<std::size_t>(sync.Added);
     std::size_t longest = FLongest;
-    for (std::size_t row = first; row < static_cast<std::size_t>(FModel->rowCount()); ++row) {
+    for (std::size_t row = first; row < rows; ++row) {
         const std::string_view line = FLines->Line(row);
         // Characters, not bytes: UTF-8 continuation bytes do not count.
         const auto characters = static_cast<std::size_t>(std::count_if(
@@ -102,6 +90,9 @@ void TLogListView::Flush() {
     }
     if (followEnd)
         scrollToBottom();
+    else if (sync.Removed > 0)
+        // The lines the user looks at stay in view while the oldest go.
+        bar->setValue(std::max(0, top - sync.Removed));
 }
 
 } // namespace zq::mainwindow

@@ -4,12 +4,17 @@
 #include "LogListView.h"
 #include "SettingsFile.h"
 #include "desktop/AboutBox.h"
+#include "desktop/QtTranslations.h"
+#include "desktop/TerminationSignals.h"
 #include "device/qt/SettingsDialog.h"
 #include "i18n/BuiltInTables.h"
 #include "i18n/LocApplication.h"
 #include "i18n/LocGroupData.h"
+#include "i18n/extra/FilePlaceTexts.h"
 #include "i18n/extra/ValueStateTexts.h"
+#include "mainwindow/DeviceValuesDialogs.h"
 #include "mainwindow/grid/RegisterGridPane.h"
+#include "mainwindow/traffic/TrafficWindow.h"
 #include "mainwindow/valueneeded/ValueNeededDialog.h"
 #include "session/ExchangeLog.h"
 #include "session/WindowGeometry.h"
@@ -28,11 +33,14 @@
 #include <QMetaObject>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabBar>
 #include <QTableView>
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <optional>
 
@@ -72,12 +80,16 @@ TfmMain_ZQ485CL::TfmMain_ZQ485CL(TMainWindowServices services, QWidget* parent)
         TControllerServices{.View = *this, .Prompt = *FPrompt, .Timers = *FExchangeTimers, .Locale = FLocale},
         FSettings, FAppDir, services.FirstInstance);
     lbStatesHistory->SetLines(&FController->LogLines());
+    FController->SetReadings(&FReadings);
     CreateDialogs();
     // The window starts disconnected; its texts come when it is first shown.
     FController->ShowDisconnected();
 }
 
 TfmMain_ZQ485CL::~TfmMain_ZQ485CL() {
+    // It reads the controller's ring.
+    delete FfmTraffic;
+    FfmTraffic = nullptr;
     // The engine calls back into this window: it goes first.
     FController.reset();
     // The localizer must not keep pointers to this window's controls.
@@ -110,7 +122,7 @@ void TfmMain_ZQ485CL::CreateControls() {
     for (widgets::TLabeledEdit* edit : {leCSTCP, leCSModbus}) {
         edit->Edit()->setReadOnly(true);
         edit->Edit()->setFocusPolicy(Qt::ClickFocus);
-        edit->Edit()->setMinimumWidth(90);
+        edit->Edit()->setMinimumWidth(kStateEditMinWidth);
     }
     indicators->addWidget(leCSTCP, 2);
     indicators->addSpacing(12);
@@ -164,6 +176,8 @@ QWidget* TfmMain_ZQ485CL::CreateLogArea() {
     btConnection->setFont(bold);
     btSetup = button("btSetup");
     btAbout = button("btAbout");
+    btTraffic = button("btTraffic");
+    CreateTrendButtons(area, buttons);
     buttons->addStretch(1);
     btLogClear = button("btLogClear");
     btLogSaveAs = button("btLogSaveAs");
@@ -174,6 +188,9 @@ QWidget* TfmMain_ZQ485CL::CreateLogArea() {
     connect(btConnection, &QPushButton::clicked, this, &TfmMain_ZQ485CL::btConnectionClick);
     connect(btSetup, &QPushButton::clicked, this, &TfmMain_ZQ485CL::btSetupClick);
     connect(btAbout, &QPushButton::clicked, this, &TfmMain_ZQ485CL::btAboutClick);
+    connect(btTraffic, &QPushButton::clicked, this, &TfmMain_ZQ485CL::btTrafficClick);
+    auto* traffic = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
+    connect(traffic, &QShortcut::activated, this, &TfmMain_ZQ485CL::btTrafficClick);
     connect(btLogClear, &QPushButton::clicked, this, &TfmMain_ZQ485CL::btLogClearClick);
     connect(btLogSaveAs, &QPushButton::clicked, this, &TfmMain_ZQ485CL::btLogSaveAsClick);
     return area;
@@ -201,9 +218,9 @@ void TfmMain_ZQ485CL::CreateStatusBar() {
 }
 
 void TfmMain_ZQ485CL::SetTabOrder() {
-    widgets::SetTabChain({btConnection, btSetup, btAbout, tcMBURHGroups, sgMBURegisters, btRVWriteSaveAs,
-                          btRVWriteAll, btRVWriteCancelAll, btRVWriteOpen, lbStatesHistory, btLogClear,
-                          btLogSaveAs});
+    widgets::SetTabChain({btConnection, btSetup, btAbout, btTraffic, btTrend, btRecordCsv, tcMBURHGroups,
+                          sgMBURegisters, btRVWriteSaveAs, btRVWriteAll, btRVWriteCancelAll, btRVWriteOpen,
+                          btDeviceBackup, btDeviceCompare, lbStatesHistory, btLogClear, btLogSaveAs});
 }
 
 // ---- Showing and closing ------------------------------------------------------
@@ -227,10 +244,10 @@ void TfmMain_ZQ485CL::FormShow() {
     RestoreGeometry();
     SGColsSetView();
     // A settings file that could not be read is said once, over the shown window.
-    if (std::optional<std::string> warning = TakeSettingsWarning()) {
+    if (std::optional<TIniFileError> warning = TakeSettingsWarning()) {
         QMetaObject::invokeMethod(
             this,
-            [this, text = std::move(*warning)] {
+            [this, text = FileErrorText(*warning)] {
                 // Started with --connect, the connect may be waiting by now.
                 FGate->Run("settingswarning", [this, text] {
                     FPrompt->ShowWarning(i18n::LocText("SETMBU", "CPWARNING"), text);
@@ -238,6 +255,11 @@ void TfmMain_ZQ485CL::FormShow() {
             },
             Qt::QueuedConnection);
     }
+    // A folder used as it is (a write-protected stick): said once, without a box to answer.
+    FSettingsKept = SettingsKeptIn(FAppDir);
+    if (!FSettingsKept)
+        FController->ReportNote(i18n::LocExtraText(i18n::kFilePlaceTexts, "READONLY1") + " " + FAppDir + ", " +
+                                i18n::LocExtraText(i18n::kFilePlaceTexts, "READONLY2"));
 }
 
 void TfmMain_ZQ485CL::RestoreGeometry() {
@@ -285,9 +307,13 @@ void TfmMain_ZQ485CL::FormClose() {
     const std::string file = SettingsFilePath(FAppDir);
     try {
         SaveWindowSettings(FSettings, file);
-    } catch (const std::exception& error) {
-        // The file layer's own words name the file ("Unable to write to ...").
-        FPrompt->ShowError(i18n::LocText("SETMBU", "CPERROR"), error.what());
+    } catch (const TIniFileError& error) {
+        const std::string text = FileErrorText(error);
+        std::fprintf(stderr, "zq485cl: %s\n", text.c_str());
+        // Closing must not wait for an answer: not when a signal (a logout, kill) closes the
+        // program, nor for a folder the user was told at start will not keep changes.
+        if (FSettingsKept && !app::TerminationSignalled())
+            FPrompt->ShowError(i18n::LocText("SETMBU", "CPERROR"), text);
     }
 }
 
@@ -307,7 +333,10 @@ void TfmMain_ZQ485CL::FormGetView() {
 
 void TfmMain_ZQ485CL::ApplyLanguage() {
     i18n::LocApplication.SetLanguage(FSettings.Language);
+    app::UseQtTranslations(i18n::LocApplication.Code());
     RefreshTexts();
+    // The headings' words differ in length between the languages.
+    SGColsSetView();
 }
 
 void TfmMain_ZQ485CL::RefreshTexts() {
@@ -317,8 +346,14 @@ void TfmMain_ZQ485CL::RefreshTexts() {
                              " " + app.GetText("ABOUT", "APPVERSION")));
     btSetup->setText(Loc("WSETTINGS", "WSCAPTION") + "...");
     btAbout->setText(Loc("ABOUT", "WACAPTION") + "...");
+    btTraffic->setText(Loc("TRAFFIC", "BTTRAFFIC"));
+    btTraffic->setToolTip(Loc("TRAFFIC", "BTTRAFFIC") + " (Ctrl+T)");
+    if (FfmTraffic != nullptr)
+        FfmTraffic->RefreshTexts();
+    RefreshDeviceValuesTexts();
     FitPanels();
     RefreshSettingsDialogTexts();
+    RefreshTrendTexts();
 }
 
 void TfmMain_ZQ485CL::FitPanels() {
@@ -380,6 +415,19 @@ void TfmMain_ZQ485CL::ConnectionClick() {
         btConnection->setFocus(Qt::OtherFocusReason);
 }
 
+void TfmMain_ZQ485CL::btTrafficClick() {
+    if (FfmTraffic == nullptr) {
+        FfmTraffic = new TfmTraffic({.Ring = FController->Traffic().Ring(),
+                                     .Settings = FSettings,
+                                     .DecimalSeparator = FLocale.DecimalSeparator(),
+                                     .Prompt = *FPrompt,
+                                     .FileDialogs = *FFileDialogs,
+                                     .SaveDirectory = LogSaveInitialDir(FSettings, FAppDir)},
+                                    this);
+    }
+    FfmTraffic->Open();
+}
+
 void TfmMain_ZQ485CL::btLogClearClick() {
     FController->btLogClearClick();
 }
@@ -435,8 +483,12 @@ void TfmMain_ZQ485CL::SetStateEdit(widgets::TLabeledEdit* edit, const std::strin
         line->setPalette(palette);
     }
     const QString shown = ToQString(text);
-    if (line->text() != shown)
-        line->setText(shown);
+    if (line->text() == shown)
+        return;
+    line->setText(shown);
+    // The state stays readable: a long device title beside it gives way instead.
+    const int frame = line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    line->setMinimumWidth(std::max(kStateEditMinWidth, line->fontMetrics().horizontalAdvance(shown) + 2 * frame + 12));
 }
 
 void TfmMain_ZQ485CL::SetTcpState(const std::string& text, TStateColour colour) {
@@ -470,6 +522,8 @@ void TfmMain_ZQ485CL::SetLogButtonsEnabled(bool enabled) {
 }
 
 void TfmMain_ZQ485CL::ResetGroupTabs() {
+    // The marks of a comparison belong to the connection that read the values.
+    FGridPane->SetCompareMarks({});
     while (tcMBURHGroups->count() > 1)
         tcMBURHGroups->removeTab(tcMBURHGroups->count() - 1);
     if (tcMBURHGroups->count() == 0)

@@ -9,6 +9,7 @@
 //                           UpdateWrittenCell, SGColsGetView, SGColsSetView
 //   MainWindowWriteSet.cpp  CreateWriteSetArea, UpdateWriteSetState, EditRegisterValue and the
 //                           write set's buttons
+//   MainWindowDeviceValues.cpp  the device backup and the comparison with a write set
 //   MainWindowDialogs.cpp   CreateDialogs, RegisterSettingsDialogGroups, RegisterValueEntryGroup,
 //                           RefreshSettingsDialogTexts, btSetupClick, btAboutClick
 
@@ -20,6 +21,7 @@
 #include "session/ConnectionController.h"
 #include "session/LocaleFormat.h"
 #include "session/MainView.h"
+#include "session/trend/Readings.h"
 #include "session/writeset/RegisterWriteSet.h"
 #include "widgets/QtPrompt.h"
 
@@ -27,14 +29,17 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QMenu;
 class QPushButton;
 class QTabBar;
 class QTableView;
+class QVBoxLayout;
 
 namespace zq {
+struct TFileDialogRequest;
 class IFileDialogs;
 class IPrompt;
 class IValueEntry;
@@ -54,6 +59,10 @@ class TPanelStatusBar;
 namespace zq::mainwindow {
 
 class TLogListView;
+class TfmTraffic;
+class TTrendWindow;
+class TButtonRow;
+class TDeviceValuesReport;
 
 // What the window works with; tests hand in scripted message boxes and file dialogs.
 struct TMainWindowServices {
@@ -76,6 +85,7 @@ class TfmMain_ZQ485CL : public QMainWindow, public IMainView, public IWriteSetVi
     Q_OBJECT
 public:
     static constexpr int kDesignedWidth = 648;
+    static constexpr int kStateEditMinWidth = 90;
     static constexpr int kDesignedHeight = 505;
     static constexpr int kMinimumWidth = 460;
     static constexpr int kMinimumHeight = 460;
@@ -100,6 +110,10 @@ public:
     void btConnectionClick();
     void btSetupClick();
     void btAboutClick();
+    // Opens the traffic monitor (created at the first click), or brings it to the front.
+    void btTrafficClick();
+    // Null until first opened.
+    TfmTraffic* fmTraffic() const { return FfmTraffic; }
     void btLogClearClick();
     void btLogSaveAsClick();
     void sbStateMouseDown(int x);
@@ -156,6 +170,22 @@ public:
                       const std::string& text) override;
     void ShowWriteSetState(const TWriteSetState& state) override;
 
+    // ---- Trend and CSV recording (MainWindowTrend.cpp) ----------------------------
+    // Adds the grid's selected register to the trend window and shows it (also Ctrl+G).
+    void btTrendClick();
+    // Starts recording every value read to a CSV file the user names, or stops it.
+    void btRecordCsvClick();
+    // The trend window, made on first use.
+    TTrendWindow& TrendWindow();
+    [[nodiscard]] trend::TReadings& Readings() { return FReadings; }
+    // ---- Device values (MainWindowDeviceValues.cpp) ----------------------------------
+    // Reads every register of the groups once and saves the writable ones as a write set file.
+    void btDeviceBackupClick();
+    // Reads the registers a write set file names and marks in the grid those that differ.
+    void btDeviceCompareClick();
+    // The report of the last backup or comparison, null before the first.
+    [[nodiscard]] TDeviceValuesReport* DeviceValuesReport() const { return FReport.get(); }
+
     // Grid column widths from and to MWColWidth (MainWindowGrid.cpp).
     void SGColsGetView();
     void SGColsSetView();
@@ -174,7 +204,19 @@ private:
     // The write-set label and its four buttons (MainWindowWriteSet.cpp).
     QWidget* CreateWriteSetArea();
     QWidget* CreateLogArea();
+    void CreateTrendButtons(QWidget* area, QVBoxLayout* buttons);
+    void RefreshTrendTexts();
     void CreateStatusBar();
+    // The backup and compare buttons at the end of the write set's row (MainWindowDeviceValues.cpp).
+    void AddDeviceValuesButtons(TButtonRow& row);
+    void RefreshDeviceValuesTexts();
+    // The two buttons' work, run through FGate (never inside the exchange's wait).
+    void SaveDeviceValues();
+    void CompareDeviceValues();
+    void ShowReport(const std::string& caption, const std::string& summary, const std::vector<std::string>& lines);
+    [[nodiscard]] QString HelpFile() const;
+    // dgs2 and dgo (MainWindowWriteSet.cpp).
+    [[nodiscard]] static TFileDialogRequest WriteSetFileRequest();
     // Status panels wide enough for the current language's texts.
     void FitPanels();
     void SetTabOrder();
@@ -205,6 +247,8 @@ private:
     std::string FAppDir;
     TQtPrompt FQtPrompt;
     IPrompt* FPrompt;
+    // The data directory keeps changes to the settings file (see FormShow).
+    bool FSettingsKept = true;
     std::unique_ptr<IFileDialogs> FOwnFileDialogs;
     IFileDialogs* FFileDialogs;
     TQtClipboard FQtClipboard;
@@ -230,12 +274,19 @@ private:
     QPushButton* btRVWriteAll = nullptr;
     QPushButton* btRVWriteCancelAll = nullptr;
     QPushButton* btRVWriteOpen = nullptr;
+    QPushButton* btDeviceBackup = nullptr;
+    QPushButton* btDeviceCompare = nullptr;
+    std::unique_ptr<TDeviceValuesReport> FReport;
     TLogListView* lbStatesHistory = nullptr;
     QPushButton* btConnection = nullptr;
     QPushButton* btSetup = nullptr;
     QPushButton* btAbout = nullptr;
+    QPushButton* btTraffic = nullptr;
     QPushButton* btLogClear = nullptr;
     QPushButton* btLogSaveAs = nullptr;
+    QPushButton* btTrend = nullptr;
+    QPushButton* btRecordCsv = nullptr;
+    TTrendWindow* FTrendWindow = nullptr;
     widgets::TPanelStatusBar* sbState = nullptr;
 
     // Created once, reused for every register.
@@ -245,6 +296,11 @@ private:
     TDesktopUrlOpener FUrlOpener;
     std::unique_ptr<TfmSettings> FfmSettings;
     std::unique_ptr<TfmAbout> FfmAbout;
+    // A child window of ours, so it closes with us; it reads the controller's traffic ring.
+    TfmTraffic* FfmTraffic = nullptr;
+
+    // The readings beyond the grid; the controller reports to them, so they outlive it.
+    trend::TReadings FReadings;
 
     // Last: it shows itself through the controls above from its first call.
     std::unique_ptr<TConnectionController> FController;

@@ -16,17 +16,13 @@
 
 namespace zq::mainwindow {
 
-namespace {
-
 // dgs2 and dgo: the same filter in every language ("*" is every file here, as "*.*" is on Windows).
-TFileDialogRequest WriteSetFileRequest() {
+TFileDialogRequest TfmMain_ZQ485CL::WriteSetFileRequest() {
     TFileDialogRequest request;
     request.Filter = QString::fromUtf8("Файлы набора записей в регистры Modbus (*.rws);;Все файлы (*)");
     request.DefaultSuffix = QStringLiteral("rws");
     return request;
 }
-
-} // namespace
 
 QWidget* TfmMain_ZQ485CL::CreateWriteSetArea() {
     auto* area = new QWidget;
@@ -52,11 +48,13 @@ QWidget* TfmMain_ZQ485CL::CreateWriteSetArea() {
     btRVWriteAll = button("btRVWriteAll");
     btRVWriteCancelAll = button("btRVWriteCancelAll");
     btRVWriteOpen = button("btRVWriteOpen");
+    AddDeviceValuesButtons(*buttons);
     // "Write RWS" stands out: bold red, as the dialog's write button.
     widgets::MarkAsWriteButton(*btRVWriteAll);
     // Hidden controls keep their place, so the grid above does not jump when they appear.
     for (QWidget* w : std::initializer_list<QWidget*>{lbMBURegistersState, btRVWriteSaveAs, btRVWriteAll,
-                                                      btRVWriteCancelAll, btRVWriteOpen}) {
+                                                      btRVWriteCancelAll, btRVWriteOpen, btDeviceBackup,
+                                                      btDeviceCompare}) {
         QSizePolicy policy = w->sizePolicy();
         policy.setRetainSizeWhenHidden(true);
         w->setSizePolicy(policy);
@@ -88,6 +86,9 @@ void TfmMain_ZQ485CL::ShowWriteSetState(const TWriteSetState& state) {
     btRVWriteAll->setVisible(state.PendingVisible);
     btRVWriteCancelAll->setVisible(state.PendingVisible);
     btRVWriteOpen->setVisible(state.OpenVisible);
+    // Reading the device's values needs a connection, as opening a set does.
+    btDeviceBackup->setVisible(state.OpenVisible);
+    btDeviceCompare->setVisible(state.OpenVisible);
 }
 
 void TfmMain_ZQ485CL::SetWriteCell(const engine::TMBUTransferWindow& window, std::uint16_t reg,

@@ -2,7 +2,9 @@
 
 #include "ValueKinds.h"
 #include "i18n/LocApplication.h"
+#include "i18n/extra/RtuTexts.h"
 #include "session/ExchangeLog.h"
+#include "session/TextFill.h"
 #include "ui/Prompt.h"
 
 #include <exception>
@@ -20,14 +22,22 @@ std::string Main(std::string_view key) {
     return LocText("MAIN", key);
 }
 
-// The Modbus exception text of a code, empty for codes without one.
-std::string ModbusErrorText(int code) {
-    const std::string key = ModbusErrorKey(code);
-    return key.empty() ? std::string{} : Main(key);
+// Values as the log shows them: decimal, separated by commas.
+std::string ValuesText(std::span<const std::uint16_t> values) {
+    std::string text;
+    text.reserve(values.size() * 6);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            text += ',';
+        text += std::to_string(values[i]);
+    }
+    return text;
 }
 
-std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+// The registers of a write: its first one, and more when function 16 took its neighbours along.
+std::pair<std::uint16_t, std::uint16_t> WriteRange(const TMBUConnection& engine, std::uint16_t reg) {
+    const std::size_t count = std::max<std::size_t>(engine.WriteRun().size(), 1);
+    return {reg, static_cast<std::uint16_t>(reg + count - 1)};
 }
 
 // Registers first .. first + count - 1, or 0 .. 0 for no registers.
@@ -41,7 +51,8 @@ std::pair<std::uint16_t, std::uint16_t> ReadRange(std::uint16_t first, std::uint
 
 TConnectionController::TConnectionController(TControllerServices services, const TVelquaSettings& settings,
                                              std::string appDir, bool firstInstance)
-    : FServices(services), FSettings(settings), FAppDir(std::move(appDir)), FFirstInstance(firstInstance) {}
+    : FServices(services), FSettings(settings), FAppDir(std::move(appDir)), FFirstInstance(firstInstance),
+      FReconnect(services.Timers), FTraffic(settings.TrafficEntries) {}
 
 TConnectionController::~TConnectionController() {
     // An engine still inside its cycle outlives us for a moment: it must not
@@ -55,6 +66,7 @@ TConnectionController::~TConnectionController() {
         engine->OnError = nullptr;
         if (engine->Idle())
             engine->Client().OnTimeOutWait = nullptr;
+        engine->Client().SetTrafficObserver(nullptr);
     }
     FEngine.Release();
 }
@@ -88,7 +100,12 @@ void TConnectionController::btConnectionClick() {
 }
 
 bool TConnectionController::btLogSaveAsClick(const std::string& fileName) {
-    if (WriteLogFile(fileName, FLogLines))
+    // A file that starts where the screen starts says what it lacks.
+    std::string note;
+    if (FLogLines.Dropped() > 0)
+        note = FillIn(LocText("SCREENLOG", "DROPPED"),
+                      {std::to_string(FLogLines.Dropped()), std::to_string(FLogLines.Limit())});
+    if (WriteLogFile(fileName, FLogLines, note))
         return true;
     FServices.Prompt.ShowWarning(LocText("SETMBU", "CPERROR"), Main("ERLGSAVE") + "\n" + fileName);
     return false;
@@ -124,10 +141,20 @@ void TConnectionController::HookEvents(TMBUConnection& engine) {
     engine.OnWritten = [this](TMBUConnection& sender, std::uint16_t reg, std::uint16_t value) {
         MBUConnectionWritten(sender, reg, value);
     };
+    engine.OnWrittenRun = [this](TMBUConnection& sender, std::uint16_t first, std::span<const std::uint16_t> values) {
+        MBUConnectionWrittenRun(sender, first, values);
+    };
     engine.OnWindowsChange = [this](TMBUConnection& sender) { MBUConnectionWindowsChange(sender); };
     engine.OnRead = [this](TMBUConnection& sender, std::uint16_t first, std::uint16_t last,
                            std::span<const std::uint16_t> values) {
         MBUConnectionRead(sender, first, last, values);
+    };
+    engine.OnOrderedRead = [this](TMBUConnection& sender, std::uint16_t first, std::uint16_t count,
+                                  bool success, std::span<const std::uint16_t> received) {
+        // A copy: the listener may replace itself while it runs.
+        const engine::TMBUOrderedReadEvent listener = OnOrderedRead;
+        if (listener && FEngine.get() == &sender)
+            listener(sender, first, count, success, received);
     };
 }
 
@@ -165,8 +192,12 @@ bool TConnectionController::StartConnection() {
 
     FEngine = TMBUConnection::Create({FServices.Timers, FServices.Clock, FServices.ClientClock},
                                      FSettings.MBUID, FSettings.MBURHOffset, FSettings.MBURHReadSizeMax);
+    ++FEngineSerial;
     TMBUConnection& engine = *FEngine;
+    FTraffic.Ring().SetCapacity(FSettings.TrafficEntries);
+    engine.Client().SetTrafficObserver(&FTraffic);
     engine.SetWriteMultiple(FSettings.MBURHWriteFN);
+    engine.Client().Protocol = FSettings.MBBProtocol;
     engine.Client().OnTimeOutWait = [this](TModBusClient& client) { ClientTimeOutWait(client); };
     engine.OnError = [this](TMBUConnection& sender) { MBUConnectionError(sender); };
 
@@ -191,15 +222,11 @@ bool TConnectionController::StartConnection() {
 
 bool TConnectionController::StopConnection(bool final) {
     if (FEngine && !final && FTriesLeft > 0) {
-        --FTriesLeft;
-        const bool result = StartConnection();
-        // A reconnect that failed without an event moving on (a connect judged
-        // over its time-out, a failure outside the TCP layer) would leave an
-        // engine that never polls: the next try goes on, or the stop.
-        if (!result && FEngine && FEngine->Paused())
-            return StopConnection(false);
-        return result;
+        FTraffic.TrafficEvent(TTrafficEvent::ReconnectTry, std::to_string(FSettings.MBBTries - FTriesLeft + 1) + "/" +
+                                                                std::to_string(FSettings.MBBTries));
+        return PauseBeforeReconnect();
     }
+    FReconnect.Cancel();
     const bool existed = static_cast<bool>(FEngine);
     // The user's stop drops the entries; a link lost for good keeps them for the next connect.
     if (final)
@@ -215,6 +242,8 @@ bool TConnectionController::StopConnection(bool final) {
     FServices.View.ShowGroup(nullptr);
 
     if (existed) {
+        if (FReadings != nullptr)
+            FReadings->Broken(Now());
         ReportLine({LinkLine("LGSREPDISC", "LGFREPDISC"), true, "", 0, 0, rkOk, kCountNone, Now()});
         LogFooter();
     }
@@ -225,6 +254,34 @@ bool TConnectionController::StopConnection(bool final) {
     UpdateSpeedValue();
     UpdateConnectionState();
     return false;
+}
+
+bool TConnectionController::PauseBeforeReconnect() {
+    // The old engine stays (paused, its link down) until the try: the grid keeps its values and
+    // a Disconnect meanwhile ends the connection with its line and footer.
+    FEngine->SetPaused(true);
+    const int tries = FSettings.MBBTries;
+    const int spent = std::max(tries - FTriesLeft, 0);
+    FReconnect.Start(zq::ReconnectPause(spent, ReconnectPauseCap(FSettings)), [this] { Reconnect(); });
+    UpdateConnectionState();
+    const std::string text =
+        FillIn(LocText("RECONNECT", "PAUSE"), {PauseSeconds(FReconnect.Pause(), FServices.Locale),
+                                               std::to_string(spent + 1), std::to_string(tries)});
+    FServices.View.SetPanelText(kPanelEvent, text);
+    FServices.View.ReconnectPauseShown(text);
+    return true;
+}
+
+void TConnectionController::Reconnect() {
+    if (!FEngine || FTriesLeft == 0)
+        return;
+    --FTriesLeft;
+    const bool result = StartConnection();
+    // A reconnect that failed without an event moving on (a connect judged
+    // over its time-out, a failure outside the TCP layer) would leave an
+    // engine that never polls: the next try goes on, or the stop.
+    if (!result && FEngine && FEngine->Paused() && !FReconnect.Waiting())
+        StopConnection(false);
 }
 
 std::uint32_t TConnectionController::PendingEntries() const {
@@ -255,7 +312,7 @@ void TConnectionController::UpdateConnectionState() {
 
 // ---- Engine events -------------------------------------------------------------
 
-void TConnectionController::MBUConnectionRequest(TMBUConnection&, TModBusFunction functionCode,
+void TConnectionController::MBUConnectionRequest(TMBUConnection& sender, TModBusFunction functionCode,
                                                  std::uint16_t reg, std::uint16_t countOrValue) {
     if (!Linked())
         return;
@@ -268,9 +325,14 @@ void TConnectionController::MBUConnectionRequest(TMBUConnection&, TModBusFunctio
         break;
     }
     case TModBusFunction::WriteSingleRegister:
-    case TModBusFunction::WriteMultipleRegisters:
-        ReportLine({Main(brief ? "LGSREQWR" : "LGFREQWR"), FSettings.LogReq, std::to_string(countOrValue),
-                    reg, reg, rkOk, kCountRequest, Now()});
+    case TModBusFunction::WriteMultipleRegisters: {
+        const auto [first, last] = WriteRange(sender, reg);
+        const std::string values = first == last ? std::to_string(countOrValue) : ValuesText(sender.WriteRun());
+        ReportLine({Main(brief ? "LGSREQWR" : "LGFREQWR"), FSettings.LogReq, values, first, last, rkOk,
+                    kCountRequest, Now()});
+        break;
+    }
+    case TModBusFunction::ReadDeviceIdentification: // the engine polls registers only
         break;
     }
     FServices.View.PumpMessages();
@@ -282,13 +344,9 @@ void TConnectionController::MBUConnectionRead(TMBUConnection& sender, std::uint1
     const TMBUOperation op = sender.Operation();
     FTriesLeft = FSettings.MBBTries;
     FServices.View.UpdateReadCells(firstRegister, lastRegister);
-    std::string valuesText;
-    valuesText.reserve(values.size() * 6);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i > 0)
-            valuesText += ',';
-        valuesText += std::to_string(values[i]);
-    }
+    if (FReadings != nullptr)
+        FReadings->ValuesRead(sender, firstRegister, values, op.EndTime, FServices.Locale.DecimalSeparator());
+    const std::string valuesText = ValuesText(values);
     AccountExchange(lastRegister - firstRegister + 1, op.EndTime - op.StartTime);
     ReportLine({Main(FSettings.LogShort ? "LGSREPRD" : "LGFREPRD") + " ", FSettings.LogRep, valuesText,
                 firstRegister, lastRegister, rkOk, kCountResult, op.EndTime});
@@ -298,18 +356,25 @@ void TConnectionController::MBUConnectionRead(TMBUConnection& sender, std::uint1
 
 void TConnectionController::MBUConnectionWritten(TMBUConnection& sender, std::uint16_t reg,
                                                  std::uint16_t value) {
+    MBUConnectionWrittenRun(sender, reg, std::span<const std::uint16_t>(&value, 1));
+}
+
+void TConnectionController::MBUConnectionWrittenRun(TMBUConnection& sender, std::uint16_t first,
+                                                    std::span<const std::uint16_t> values) {
     const TMBUOperation op = sender.Operation();
-    FServices.View.UpdateWrittenCell(reg);
-    AccountExchange(1, op.EndTime - op.StartTime);
+    const auto last = static_cast<std::uint16_t>(first + values.size() - 1);
+    for (std::uint32_t reg = first; reg <= last; ++reg)
+        FServices.View.UpdateWrittenCell(static_cast<std::uint16_t>(reg));
+    AccountExchange(static_cast<int>(values.size()), op.EndTime - op.StartTime);
     ReportLine({Main(FSettings.LogShort ? "LGSREPWR" : "LGFREPWR") + " ", FSettings.LogRep,
-                std::to_string(value), reg, reg, rkOk, kCountResult, op.EndTime});
+                ValuesText(values), first, last, rkOk, kCountResult, op.EndTime});
     if (op.NotConnected)
         StopConnection(false);
 }
 
-void TConnectionController::ReportLinkError(std::string_view cneKey, TDateTime time, int count) {
-    ReportLine({Main("STER") + " " + Main("STERCON") + " " + Quoted(Main(cneKey)), FSettings.LogErr, "", 0, 0,
-                rkLink, count, time});
+void TConnectionController::ReportLinkError(std::string_view reason, TDateTime time, int count) {
+    ReportLine({Main("STER") + " " + LinkErrorMessage(reason, i18n::LocApplication), FSettings.LogErr, "", 0,
+                0, rkLink, count, time});
 }
 
 void TConnectionController::MBUConnectionError(TMBUConnection& sender) {
@@ -324,8 +389,10 @@ void TConnectionController::MBUConnectionError(TMBUConnection& sender) {
         break;
     case TModBusFunction::WriteSingleRegister:
     case TModBusFunction::WriteMultipleRegisters:
-        first = last = op.Register;
-        valuesText = std::to_string(op.CountOrValue);
+        std::tie(first, last) = WriteRange(sender, op.Register);
+        valuesText = first == last ? std::to_string(op.CountOrValue) : ValuesText(sender.WriteRun());
+        break;
+    case TModBusFunction::ReadDeviceIdentification:
         break;
     }
 
@@ -336,8 +403,13 @@ void TConnectionController::MBUConnectionError(TMBUConnection& sender) {
                        !op.TimedOut && !op.FuncMismatch;
     if (!stale)
         AccountExchange(0, op.EndTime - op.StartTime);
+    if (FReadings != nullptr && !stale &&
+        (op.FunctionCode == TModBusFunction::ReadHoldingRegisters || op.TimedOut || op.NotConnected ||
+         op.TransportError))
+        FReadings->Broken(op.EndTime);
 
-    if (op.TimedOut || op.FuncMismatch ||
+    // The device answers, if garbled: as after a time-out, the link is not given up.
+    if (op.TimedOut || op.FuncMismatch || op.CrcError ||
         (op.TIDMismatch && !op.NotConnected && !op.TransportError && !op.OtherError))
         FTriesLeft = FSettings.MBBTries;
 
@@ -345,17 +417,20 @@ void TConnectionController::MBUConnectionError(TMBUConnection& sender) {
         ReportError(TransportErrorMessage(op.TransportErrorCode, op.TransportErrorText), rkTransport, "", 0,
                     0, op.EndTime);
     } else if (op.OtherError) {
-        ReportLinkError("CNE1", op.EndTime);
+        ReportLinkError(Main("CNE1"), op.EndTime);
     } else if (op.NotConnected) {
-        ReportLinkError("CNE2", op.EndTime);
+        ReportLinkError(Main("CNE2"), op.EndTime);
     } else if (op.TimedOut) {
-        ReportLinkError("CNE3", op.EndTime);
+        ReportLinkError(Main("CNE3"), op.EndTime);
+    } else if (op.CrcError) {
+        ReportLinkError(LocText(i18n::kRtuTextGroup, "CNECRC"), op.EndTime);
     } else if (op.FuncMismatch) {
-        ReportLinkError("CNE4", op.EndTime);
+        ReportLinkError(Main("CNE4"), op.EndTime);
     } else if (op.TIDMismatch) {
-        ReportLinkError("CNE5", op.EndTime, kCountNone);
+        ReportLinkError(Main("CNE5"), op.EndTime, kCountNone);
     } else {
-        const std::string message = ModbusErrorMessage(op.ModbusError, ModbusErrorText(op.ModbusError));
+        const std::string message =
+            ModbusErrorMessage(op.ModbusError, ModbusErrorText(op.ModbusError, i18n::LocApplication));
         if (IsGatewayException(op.ModbusError))
             ReportError(message, rkGateway, valuesText, first, last, op.EndTime);
         else
@@ -448,10 +523,9 @@ void TConnectionController::ReportLine(const TReportedLine& report) {
             UpdateConnectionState();
         }
     }
-    const int failed = FResultCounts.Failed();
     SetPanelValue(kPanelRequests, "", FRequests);
-    SetPanelValue(kPanelExecuted, "", FResults - FResultCounts.Exceptions - failed);
-    SetPanelValue(kPanelErrors, "", failed);
+    SetPanelValue(kPanelExecuted, "", Executed());
+    SetPanelValue(kPanelErrors, "", FResultCounts.Failed());
     FServices.View.SetPanelText(kPanelEvent, line);
 }
 
@@ -485,9 +559,20 @@ std::string TConnectionController::LogFileName() const {
 void TConnectionController::AddLogLine(const std::string& fileName, std::string_view line) {
     if (!fileName.empty() && !AppendLogFile(fileName, line))
         FServices.Prompt.ShowWarning(LocText("SETMBU", "CPERROR"), Main("ERLGSAVE") + "\n" + fileName);
-    FLogLines.Append(line);
+    if (FServices.KeepLogLines) {
+        // Read at every line: a changed setting applies at once.
+        FLogLines.SetLimit(static_cast<std::size_t>(std::max(FSettings.LogScreenLines, 1)));
+        FLogLines.Append(line);
+    }
     FServices.View.LogLineAdded(line);
     FServices.View.SetLogButtonsEnabled(true);
+}
+
+void TConnectionController::ReportNote(std::string_view text) {
+    // The event line's time and text, without the exchange's details (unit, registers).
+    const std::string line = FServices.Locale.LongTime(Now()) + ": " + std::string(text);
+    AddLogLine("", line);
+    FServices.View.SetPanelText(kPanelEvent, line);
 }
 
 void TConnectionController::ClearLog() {

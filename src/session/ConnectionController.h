@@ -17,6 +17,9 @@
 #include "session/LocaleFormat.h"
 #include "session/LogLines.h"
 #include "session/MainView.h"
+#include "session/traffic/TrafficRecorder.h"
+#include "session/trend/Readings.h"
+#include "session/ReconnectPause.h"
 #include "session/writeset/KeptWriteSet.h"
 
 #include <array>
@@ -84,6 +87,8 @@ struct TControllerServices {
     const IClock& Clock = SystemClock();       // engine times, and "now" of the log lines
     const IClock& ClientClock = SystemClock(); // the client's reply deadline
     const ILocaleFormat& Locale = PlainLocaleFormat();
+    // Whether the on-screen lines are kept (LogLines); a front end that only prints them keeps none.
+    bool KeepLogLines = true;
 };
 
 class TConnectionController {
@@ -127,9 +132,13 @@ public:
     // ---- Connection -------------------------------------------------------
     // Creates, connects and starts a new engine (also every reconnect).
     bool StartConnection();
-    // Reconnects while tries remain unless final; otherwise stops. The
-    // reconnect's result, or false.
+    // Unless final, while tries remain: pauses the engine and reconnects after
+    // a pause that grows with the tries spent (true). Otherwise stops, also a
+    // pending pause (false).
     bool StopConnection(bool final);
+    // The pause before the next reconnect try is running.
+    [[nodiscard]] bool ReconnectWaiting() const { return FReconnect.Waiting(); }
+    [[nodiscard]] std::chrono::milliseconds ReconnectPause() const { return FReconnect.Pause(); }
     // Button caption, both state edits, write-set state.
     void UpdateConnectionState();
 
@@ -139,6 +148,9 @@ public:
     void MBUConnectionRead(engine::TMBUConnection& sender, std::uint16_t firstRegister,
                            std::uint16_t lastRegister, std::span<const std::uint16_t> values);
     void MBUConnectionWritten(engine::TMBUConnection& sender, std::uint16_t reg, std::uint16_t value);
+    // Registers first .. written in one function-16 request.
+    void MBUConnectionWrittenRun(engine::TMBUConnection& sender, std::uint16_t first,
+                                 std::span<const std::uint16_t> values);
     void MBUConnectionError(engine::TMBUConnection& sender);
     void MBUConnectionWindowsChange(engine::TMBUConnection& sender);
     void ClientTimeOutWait(TModBusClient& client);
@@ -165,6 +177,10 @@ public:
     // ERLGSAVE message box and the line still reaches the screen) and to the
     // on-screen lines.
     void AddLogLine(const std::string& fileName, std::string_view line);
+    // A line of the program's own about itself (no exchange), in the on-screen
+    // log and the status bar's event panel only: it concerns this copy, not
+    // the device's log file.
+    void ReportNote(std::string_view text);
     // Resets the statistics and counters, empties the on-screen log and
     // redisplays the counters. The log file is not touched.
     void ClearLog();
@@ -190,6 +206,12 @@ public:
     // ---- State ------------------------------------------------------------
     // The current engine, or nullptr.
     [[nodiscard]] engine::TMBUConnection* Engine() const { return FEngine.get(); }
+    // Counts the engines made: a caller that keeps an engine's pointer tells by this whether the
+    // engine is still the one it knew (a new one may come to lie at the same address).
+    [[nodiscard]] std::uint64_t EngineSerial() const { return FEngineSerial; }
+    // Hears the end of every ordered read of the current engine (engine OnOrderedRead), after
+    // the controller has logged and counted it.
+    engine::TMBUOrderedReadEvent OnOrderedRead;
     // btConnection's Tag: 1 while a connection opened by the button is active.
     [[nodiscard]] int Tag() const { return FTag; }
     // An engine exists and its link is up.
@@ -200,18 +222,30 @@ public:
     [[nodiscard]] TResultKind LastResult() const { return FLastResult; }
     // The count of an error or exception kind; 0 for rkNone and rkOk.
     [[nodiscard]] int ResultCounts(TResultKind kind) const;
+    // Results that neither failed nor were refused: the executed panel.
+    [[nodiscard]] int Executed() const {
+        return FResults - FResultCounts.Exceptions - FResultCounts.Failed();
+    }
     [[nodiscard]] const TExchangeStatistics& Statistics() const { return FStats; }
     [[nodiscard]] bool ShowSpeed() const { return FShowSpeed; }
     [[nodiscard]] bool FirstInstance() const { return FFirstInstance; }
     void SetFirstInstance(bool first) { FFirstInstance = first; }
     [[nodiscard]] const std::string& AppDir() const { return FAppDir; }
     [[nodiscard]] const TVelquaSettings& Settings() const { return FSettings; }
+    // What crossed the wire on every connection so far (the traffic monitor).
+    [[nodiscard]] TTrafficRecorder& Traffic() { return FTraffic; }
+    // Where every value read and every break in the readings go besides the grid (the trend
+    // history, the CSV recording); nullptr for none. It must outlive the controller's engine.
+    void SetReadings(trend::TReadings* readings) { FReadings = readings; }
 
 private:
     [[nodiscard]] TDateTime Now() const { return FServices.Clock.Now(); }
     [[nodiscard]] std::string LinkLine(std::string_view shortKey, std::string_view fullKey) const;
-    void ReportLinkError(std::string_view cneKey, TDateTime time, int count = kCountResult);
+    // Error (link) "reason".
+    void ReportLinkError(std::string_view reason, TDateTime time, int count = kCountResult);
     void HookEvents(engine::TMBUConnection& engine);
+    bool PauseBeforeReconnect();
+    void Reconnect();
     // Marks reg for writing value again (a write the link took away).
     static void RestoreEntry(engine::TMBUConnection& target, std::uint16_t reg, std::uint16_t value);
     bool AddWindows(engine::TMBUConnection& engine);
@@ -222,9 +256,11 @@ private:
     bool FFirstInstance;
 
     engine::TMBUConnectionHandle FEngine;
+    std::uint64_t FEngineSerial = 0;
     TKeptWriteSet FKept;
     int FTag = 0;
     std::uint8_t FTriesLeft = 0;
+    TReconnectWait FReconnect;
 
     int FRequests = 0;
     int FResults = 0;
@@ -234,6 +270,8 @@ private:
     bool FShowSpeed = true;
 
     TLogLines FLogLines;
+    TTrafficRecorder FTraffic;
+    trend::TReadings* FReadings = nullptr;
 };
 
 } // namespace zq

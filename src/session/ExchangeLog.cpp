@@ -2,6 +2,7 @@
 
 #include "SettingsFile.h"
 #include "i18n/LocApplication.h"
+#include "i18n/extra/RtuTexts.h"
 #include "session/LogLines.h"
 
 #include <cerrno>
@@ -118,7 +119,11 @@ std::string MakeHeaderLine(std::string_view dashes, const TVelquaSettings& setti
     if (!dashes.empty())
         return std::string(Characters(dashes), '-');
     std::string title = "- " + locale.ShortDate(now) + " " + locale.LongTime(now) + " " +
-                        std::to_string(settings.MBUID) + ": " + settings.MBUTitle + " -";
+                        std::to_string(settings.MBUID) + ": " + settings.MBUTitle;
+    // Modbus TCP is what the log has always meant; only the other protocol is named.
+    if (settings.MBBProtocol == TModbusProtocol::Rtu)
+        title += " (" + i18n::LocText(i18n::kRtuTextGroup, "PROTOCOLRTU") + ")";
+    title += " -";
     std::size_t length = Characters(title);
     if (length % 2 != 0) {
         title += '-';
@@ -150,7 +155,7 @@ bool AppendLogFile(const std::string& fileName, std::string_view line) {
     return written && closed;
 }
 
-bool WriteLogFile(const std::string& fileName, const TLogLines& lines) {
+bool WriteLogFile(const std::string& fileName, const TLogLines& lines, std::string_view note) {
     const int fd = ::open(fileName.c_str(), O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
@@ -158,6 +163,10 @@ bool WriteLogFile(const std::string& fileName, const TLogLines& lines) {
     constexpr std::size_t kChunk = 64 * 1024;
     std::string chunk;
     chunk.reserve(kChunk + 256);
+    if (!note.empty()) {
+        chunk += note;
+        chunk += "\r\n";
+    }
     bool written = true;
     for (std::size_t i = 0; written && i < lines.Count(); ++i) {
         chunk += lines.Line(i);
@@ -196,8 +205,17 @@ std::string ModbusErrorKey(int code) {
     }
 }
 
+std::string ModbusErrorText(int code, i18n::TLocApplication& texts) {
+    const std::string key = ModbusErrorKey(code);
+    return key.empty() ? std::string{} : texts.GetText("MAIN", key);
+}
+
 std::string ModbusErrorMessage(int code, std::string_view text) {
     return "ModBus №" + std::to_string(code) + " \"" + std::string(text) + "\"";
+}
+
+std::string LinkErrorMessage(std::string_view reason, i18n::TLocApplication& texts) {
+    return texts.GetText("MAIN", "STERCON") + " \"" + std::string(reason) + "\"";
 }
 
 std::string TransportErrorMessage(int number, std::string_view text) {

@@ -17,6 +17,10 @@
 
 namespace zq {
 
+namespace i18n {
+class TLocApplication;
+}
+
 class TLogLines;
 
 inline constexpr std::string_view kLogFileName = "Velqua.log";
@@ -57,7 +61,8 @@ struct TLogLineContext {
 // Creates or replaces the file with every line, each followed by CR LF. False
 // when the file cannot be created or a line cannot be written (writing stops
 // there).
-[[nodiscard]] bool WriteLogFile(const std::string& fileName, const TLogLines& lines);
+// A note that is not empty goes first, as a line of its own.
+[[nodiscard]] bool WriteLogFile(const std::string& fileName, const TLogLines& lines, std::string_view note = {});
 
 // Auto-scroll of a list of count lines whose first visible row is topIndex:
 // when the user looks at the end (topIndex >= count - 8) the new top row, so
@@ -71,8 +76,14 @@ struct TLogLineContext {
 // and MBE11; "" for codes without a text.
 [[nodiscard]] std::string ModbusErrorKey(int code);
 
+// The text of a Modbus exception code in the language of texts; "" for codes without one.
+[[nodiscard]] std::string ModbusErrorText(int code, i18n::TLocApplication& texts);
+
 // How an error line names a Modbus exception: ModBus №C "TEXT".
 [[nodiscard]] std::string ModbusErrorMessage(int code, std::string_view text);
+
+// How an error line names a failure of the link in the language of texts: (link) "REASON".
+[[nodiscard]] std::string LinkErrorMessage(std::string_view reason, i18n::TLocApplication& texts);
 
 // How an error line names a failure of the TCP layer: Indy №N "TEXT".
 [[nodiscard]] std::string TransportErrorMessage(int number, std::string_view text);

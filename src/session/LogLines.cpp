@@ -35,6 +35,11 @@ char* TLogLines::Place(std::size_t length, std::uint64_t& entry) {
 }
 
 void TLogLines::Append(std::string_view line) {
+    if (FEntries.size() >= FLimit) {
+        const std::size_t batch = std::max<std::size_t>(1, FLimit / 10);
+        // Room for this line and batch - 1 more before the next drop.
+        DropOldest(FEntries.size() - (FLimit - batch));
+    }
     std::uint64_t entry = 0;
     char* at = Place(line.size(), entry);
     if (!line.empty())
@@ -42,9 +47,26 @@ void TLogLines::Append(std::string_view line) {
     FEntries.push_back(entry);
 }
 
+void TLogLines::DropOldest(std::size_t count) {
+    count = std::min(count, FEntries.size());
+    if (count == 0)
+        return;
+    FEntries.erase(FEntries.begin(), FEntries.begin() + static_cast<std::ptrdiff_t>(count));
+    FDropped += count;
+    // Lines lie in their blocks in order: the blocks before the first kept
+    // line's hold dropped lines only.
+    const std::uint64_t unused = FEntries.empty() ? FBlocks.size() : FEntries.front() >> 36;
+    if (unused == 0)
+        return;
+    FBlocks.erase(FBlocks.begin(), FBlocks.begin() + static_cast<std::ptrdiff_t>(unused));
+    for (std::uint64_t& entry : FEntries)
+        entry -= unused << 36;
+}
+
 void TLogLines::Clear() {
     std::vector<std::uint64_t>().swap(FEntries);
     std::vector<TBlock>().swap(FBlocks);
+    FDropped = 0;
 }
 
 std::string_view TLogLines::Line(std::size_t index) const {

@@ -1,8 +1,12 @@
 #pragma once
-// The on-screen log's lines: append-only text kept compactly for sessions of
-// days (millions of lines), in large blocks of characters with one packed
-// entry per line, so a line costs its characters plus 8 bytes and nothing is
-// ever moved. A list view reads rows straight out of it.
+// The on-screen log's lines: text kept compactly for sessions of days
+// (millions of lines), in large blocks of characters with one packed entry per
+// line, so a line costs its characters plus 8 bytes and no line is ever moved.
+// A list view reads rows straight out of it.
+//
+// A week of polling would fill any memory: with a limit, the oldest lines go in
+// batches (a tenth of the limit at a time), so the cost of dropping spreads
+// thinly over the lines and the memory stays flat once the limit is reached.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,9 +24,20 @@ public:
     TLogLines(TLogLines&&) noexcept = default;
     TLogLines& operator=(TLogLines&&) noexcept = default;
 
+    // Appends the line; past the limit the oldest lines go first, the newest
+    // line is always kept.
     void Append(std::string_view line);
-    // Frees everything.
+    // Frees everything; the count of dropped lines starts again at 0.
     void Clear();
+
+    // The most lines kept (at least 1); kNoLimit keeps every line. A lower
+    // limit applies from the next Append.
+    static inline constexpr std::size_t kNoLimit = static_cast<std::size_t>(-1);
+    void SetLimit(std::size_t maxLines) { FLimit = maxLines == 0 ? 1 : maxLines; }
+    [[nodiscard]] std::size_t Limit() const { return FLimit; }
+    // Lines dropped at the front since the last Clear: line i now is the
+    // (Dropped() + i)-th line appended since then.
+    [[nodiscard]] std::size_t Dropped() const { return FDropped; }
 
     [[nodiscard]] std::size_t Count() const { return FEntries.size(); }
     [[nodiscard]] bool Empty() const { return FEntries.empty(); }
@@ -43,7 +58,10 @@ private:
     // length 65535, which means "the block's Used".
     std::vector<std::uint64_t> FEntries;
     std::vector<TBlock> FBlocks;
+    std::size_t FLimit = kNoLimit;
+    std::size_t FDropped = 0;
     char* Place(std::size_t length, std::uint64_t& entry);
+    void DropOldest(std::size_t count);
 };
 
 } // namespace zq

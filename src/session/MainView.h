@@ -65,11 +65,17 @@ public:
 
     // ---- On-screen log (lbStatesHistory) ------------------------------------
     // The line has just been appended to TConnectionController::LogLines()
-    // (its number is LogLines().Count() - 1). The window shows it and follows
+    // (unless the controller keeps no lines). The window shows it and follows
     // the end while the last line is in view; the poller prints it.
     virtual void LogLineAdded(std::string_view line) = 0;
     // LogLines() has just been emptied.
     virtual void LogCleared() = 0;
+
+    // ---- Reconnect ------------------------------------------------------------
+    // The link is lost and the next try waits for its pause; the text, which
+    // the event line (panel 4) shows already, says how long. A console front
+    // end prints it.
+    virtual void ReconnectPauseShown(const std::string& /*text*/) {}
 
     // ---- Message pumping ----------------------------------------------------
     // Processes pending window messages once (after every request report).

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -120,6 +122,19 @@ bool TModBusClient::WriteRegisters(std::uint16_t registerNumber, std::span<const
         [&] { return SendCommand(TModBusFunction::WriteMultipleRegisters, registerNumber, scratch); });
 }
 
+bool TModBusClient::ReadDeviceIdentification(std::uint8_t readCode, std::uint8_t objectId,
+                                             std::vector<std::uint8_t>& pdu) {
+    // The request's two bytes travel in the address field, which SendCommand offsets.
+    const auto fields = static_cast<std::uint16_t>((readCode << 8) | objectId);
+    IdentificationPdu_.clear();
+    const bool result = WithAutoConnect([&] {
+        return SendCommand(TModBusFunction::ReadDeviceIdentification,
+                           static_cast<std::uint16_t>(fields + BaseRegister), {});
+    });
+    pdu = IdentificationPdu_;
+    return result;
+}
+
 std::chrono::milliseconds TModBusClient::RemainingWait() const {
     if (!Waiting_)
         return std::chrono::milliseconds(0);
@@ -184,40 +199,57 @@ TTcpClient::TConnectWait TModBusClient::AwaitConnect(int socket, int timeoutMs) 
     }
 }
 
-TModBusClient::TOutcome TModBusClient::TimedOut(const std::shared_ptr<bool>& alive) {
-    if (OnTimeOutError)
-        OnTimeOutError(*this);
+TModBusClient::TOutcome TModBusClient::TimedOut(const std::shared_ptr<bool>& alive, bool crcSeen) {
+    if (ITrafficObserver* traffic = TrafficObserver(); traffic && !Destroying_)
+        traffic->TrafficEvent(TTrafficEvent::TimedOut, std::to_string(TransactionId_));
+    const TModBusNotifyEvent& event = crcSeen ? OnCrcError : OnTimeOutError;
+    if (event)
+        event(*this);
     return *alive ? TOutcome::Failure : TOutcome::Gone;
 }
 
-std::optional<TModBusClient::TOutcome> TModBusClient::JudgeBuffered(std::uint16_t tid, std::uint8_t function,
+std::optional<TModBusClient::TOutcome> TModBusClient::JudgeBuffered(const TPending& pending,
                                                                     std::span<std::uint16_t> values,
-                                                                    TModBusResponseBuffer& reply,
+                                                                    TModBusResponseBuffer& reply, bool& crcSeen,
                                                                     const std::shared_ptr<bool>& alive) {
     TInputBuffer& input = InputBuffer();
+    const std::uint16_t tid = pending.TransactionId;
+    const std::uint8_t function = pending.Function;
     for (;;) {
-        const TReplyCutResult cut = CutReply(input.Data());
-        switch (cut.Kind) {
-        case TFrameCut::NeedMore:
+        // Bytes that cannot start a reply are passed over together, so that an observer hears of
+        // the whole run at once.
+        std::size_t skipped = 0;
+        TReceiveStep step = pending.Framing.Examine(input.Data(), pending.Request, values);
+        while (!step.NeedMore && step.Judgement.Verdict == TReplyVerdict::Dropped && step.Consume > 0) {
+            skipped += step.Consume;
+            step = pending.Framing.Examine(input.Data().subspan(skipped), pending.Request, values);
+        }
+        if (skipped > 0) {
+            Note(TTrafficVerdictKind::Resync, tid, input.Data().first(skipped));
+            input.Consume(skipped);
+        }
+        if (step.NeedMore)
             return std::nullopt;
-        case TFrameCut::Garbage:
-            input.Consume(cut.Size);
-            continue;
-        case TFrameCut::Frame:
-            break;
-        }
-        const auto frame = input.Data().first(cut.Size);
+        const auto frame = input.Data().first(step.FrameSize);
         std::fill(std::copy(frame.begin(), frame.end(), reply.begin()), reply.end(), 0);
-        const TReplyJudgement judgement = JudgeReply({reply.data(), cut.Size}, tid, function, values);
-        if (judgement.Verdict == TReplyVerdict::TransactionMismatch ||
-            judgement.Verdict == TReplyVerdict::Dropped) {
-            input.Consume(cut.Extent);
-        } else {
-            // The request's reply is judged: nothing buffered can answer a request not yet sent.
+        const std::span<const std::uint8_t> judged{reply.data(), step.FrameSize};
+        const TReplyJudgement& judgement = step.Judgement;
+        const bool judgedForRequest = judgement.Verdict == TReplyVerdict::Success ||
+                                      judgement.Verdict == TReplyVerdict::ResponseError ||
+                                      judgement.Verdict == TReplyVerdict::ResponseMismatch;
+        // The request's reply is judged: nothing buffered can answer a request not yet sent.
+        const std::size_t dropped = judgedForRequest ? input.Size() - step.FrameSize : 0;
+        if (TrafficObserver())
+            NoteJudgement(judgement, tid, judged, input.Data().subspan(input.Size() - dropped));
+        if (judgedForRequest)
             input.Clear();
-        }
+        else
+            input.Consume(step.Consume);
         switch (judgement.Verdict) {
         case TReplyVerdict::Dropped:
+            break;
+        case TReplyVerdict::CrcError:
+            crcSeen = true;
             break;
         case TReplyVerdict::TransactionMismatch:
             if (OnTransactionMismatch) {
@@ -228,6 +260,8 @@ std::optional<TModBusClient::TOutcome> TModBusClient::JudgeBuffered(std::uint16_
             break;
         case TReplyVerdict::Success:
             RegistersReceived_ = judgement.RegistersTaken;
+            if (function == FunctionByte(TModBusFunction::ReadDeviceIdentification))
+                IdentificationPdu_.assign(reply.begin() + MbapOffset::FunctionCode, reply.begin() + step.FrameSize);
             return TOutcome::Success;
         case TReplyVerdict::ResponseError:
             if (OnResponseError)
@@ -241,27 +275,108 @@ std::optional<TModBusClient::TOutcome> TModBusClient::JudgeBuffered(std::uint16_
     }
 }
 
+TTrafficVerdict TModBusClient::PendingVerdict(TTrafficVerdictKind kind, std::uint16_t tid,
+                                              std::span<const std::uint8_t> bytes) const {
+    TTrafficVerdict verdict;
+    verdict.Kind = kind;
+    verdict.RequestTid = tid;
+    verdict.Function = Pending_.Function;
+    verdict.Address = Pending_.Address;
+    verdict.Count = Pending_.Count;
+    verdict.Bytes = bytes;
+    return verdict;
+}
+
+void TModBusClient::Note(TTrafficVerdictKind kind, std::uint16_t tid, std::span<const std::uint8_t> bytes) {
+    if (ITrafficObserver* traffic = TrafficObserver())
+        traffic->TrafficVerdict(PendingVerdict(kind, tid, bytes));
+}
+
+void TModBusClient::NoteJudgement(const TReplyJudgement& judgement, std::uint16_t tid,
+                                  std::span<const std::uint8_t> frame, std::span<const std::uint8_t> dropped) {
+    ITrafficObserver& traffic = *TrafficObserver();
+    TTrafficVerdict verdict = PendingVerdict(TTrafficVerdictKind::Reply, tid, frame);
+    verdict.RoundTripUs = static_cast<std::uint32_t>(std::clamp<long long>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - Pending_.SentAt)
+            .count(),
+        0, UINT32_MAX));
+    switch (judgement.Verdict) {
+    case TReplyVerdict::Dropped:
+        verdict.Kind = TTrafficVerdictKind::Resync;
+        verdict.RoundTripUs = 0;
+        break;
+    case TReplyVerdict::CrcError:
+        verdict.Kind = TTrafficVerdictKind::CrcError;
+        verdict.RoundTripUs = 0;
+        break;
+    case TReplyVerdict::TransactionMismatch:
+        verdict.Kind = TTrafficVerdictKind::StaleTransaction;
+        verdict.ResponseTid = judgement.ResponseTid;
+        verdict.RoundTripUs = 0;
+        break;
+    case TReplyVerdict::Success:
+        verdict.Registers = static_cast<std::uint16_t>(judgement.RegistersTaken);
+        if (Pending_.Function == FunctionByte(TModBusFunction::ReadHoldingRegisters) &&
+            judgement.RegistersTaken < Pending_.Count)
+            verdict.Kind = TTrafficVerdictKind::ShortRead;
+        break;
+    case TReplyVerdict::ResponseError:
+        verdict.Kind = frame.size() > MbapOffset::Data ? TTrafficVerdictKind::Exception : TTrafficVerdictKind::TooShort;
+        verdict.Code = judgement.ErrorCode;
+        break;
+    case TReplyVerdict::ResponseMismatch:
+        verdict.Kind = TTrafficVerdictKind::FunctionMismatch;
+        verdict.Code = judgement.ResponseFunction;
+        break;
+    }
+    traffic.TrafficVerdict(verdict);
+    if (!dropped.empty())
+        traffic.TrafficVerdict(PendingVerdict(TTrafficVerdictKind::DroppedAfterReply, tid, dropped));
+}
+
+void TModBusClient::DropStaleInput() {
+    // Bytes the system holds are read too, so that none of them is taken for the reply.
+    while (WaitForEvents(SocketHandle(), POLLIN, 0) > 0) {
+        InputBuffer().Clear();
+        if (ReadFromStack() == 0)
+            break;
+    }
+    InputBuffer().Clear();
+}
+
 TModBusClient::TOutcome TModBusClient::SendCommand(TModBusFunction function, std::uint16_t registerNumber,
                                                    std::span<std::uint16_t> values) {
     CheckForDisconnect();
     const auto alive = Alive_;
     RegistersReceived_ = 0;
+    const IModbusFraming& framing = FramingFor(Protocol);
     const std::uint16_t tid = ++TransactionId_;
     const std::uint8_t functionByte = FunctionByte(function);
-    const TModBusFrame request = BuildRequest(
-        tid, UnitID, function, static_cast<std::uint16_t>(registerNumber - BaseRegister), values);
+    const auto address = static_cast<std::uint16_t>(registerNumber - BaseRegister);
+    const TModBusFrame request = framing.BuildRequest(tid, UnitID, function, address, values);
+    Pending_.Function = functionByte;
+    Pending_.Address = address;
+    Pending_.Count = function == TModBusFunction::WriteSingleRegister
+                         ? values[0]
+                         : static_cast<std::uint16_t>(std::min(values.size(), kMaxReadCount));
+    const TPending pending{framing, request, tid, functionByte};
+    if (framing.DropsStaleInput())
+        DropStaleInput();
     Write(request.View());
+    if (TrafficObserver())
+        Pending_.SentAt = std::chrono::steady_clock::now();
 
     TDateTime now = Clock_.Now();
     const TDateTime deadline = now + MsToDateTime(TimeOut);
     TDateTime probeTime = now + MsToDateTime(kProbeAfterMs);
     TModBusResponseBuffer reply{};
+    bool crcSeen = false;
     const TWaitScope waiting(*this, alive);
     for (;;) {
-        if (const auto outcome = JudgeBuffered(tid, functionByte, values, reply, alive))
+        if (const auto outcome = JudgeBuffered(pending, values, reply, crcSeen, alive))
             return *outcome;
         if (Destroying_ || Clock_.Now() > deadline)
-            return TimedOut(alive);
+            return TimedOut(alive, crcSeen && !Destroying_);
         WaitUntil_ = std::min(deadline, probeTime);
         switch (WaitPass(SocketHandle(), POLLIN, alive)) {
         case TPass::Quiet:
@@ -279,7 +394,8 @@ TModBusClient::TOutcome TModBusClient::SendCommand(TModBusFunction function, std
         }
         now = Clock_.Now();
         if (now > probeTime) {
-            Write(BuildProbe(request).View());
+            if (const auto probe = framing.BuildProbe(request))
+                Write(probe->View());
             probeTime = now + MsToDateTime(kProbeAfterMs);
         }
     }

@@ -1,12 +1,15 @@
 #pragma once
-// TModBusClient: one Modbus TCP request at a time over one connection, waiting for the reply in
-// the caller's thread while firing OnTimeOutWait, so that a window can keep pumping its messages.
+// TModBusClient: one Modbus request at a time over one TCP connection, framed as Modbus TCP or as
+// RTU over TCP, waiting for the reply in the caller's thread while firing OnTimeOutWait, so that
+// a window can keep pumping its messages.
 //
 // Failures of the exchange come as events and a false result; failures of the connection are
 // ETcpError exceptions that pass through to the caller.
 
 #include "DateTime.h"
 #include "ModbusFrame.h"
+#include "ModbusFraming.h"
+#include "ModbusProtocol.h"
 #include "TcpClient.h"
 
 #include <chrono>
@@ -17,6 +20,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zq {
 
@@ -51,9 +55,14 @@ public:
     // ms to wait for the reply to one request.
     std::uint32_t TimeOut = 15000;
     std::uint8_t UnitID = 255;
+    // How requests and replies are framed on the connection.
+    TModbusProtocol Protocol = TModbusProtocol::Tcp;
     // Host and Port (default 502) come from TTcpClient.
 
     TModBusNotifyEvent OnTimeOutError;
+    // RTU over TCP: the request ended without an accepted reply, but a frame of the awaited
+    // length came whose CRC did not check (fired instead of OnTimeOutError).
+    TModBusNotifyEvent OnCrcError;
     // Fired over and over while a request waits for its reply, and while Connect waits for the
     // connection (also once before and once after it). A handler may return at once (the client
     // then blocks on the socket for a short slice before the next call) or block itself until
@@ -75,6 +84,9 @@ public:
     bool WriteRegister(std::uint16_t registerNumber, std::uint16_t value);
     // Function 16 with all the values (1 to 123).
     bool WriteRegisters(std::uint16_t registerNumber, std::span<const std::uint16_t> values);
+    // Function 43 / MEI 14 from objectId with readCode (1 basic, 2 regular, 3 extended, 4 one
+    // object); on success pdu holds the reply's PDU from the function code on.
+    bool ReadDeviceIdentification(std::uint8_t readCode, std::uint8_t objectId, std::vector<std::uint8_t>& pdu);
 
     // The owner is about to free the client: a pending request ends at once as a time-out.
     void Destroying() { Destroying_ = true; }
@@ -115,11 +127,28 @@ private:
     template <class Request> bool WithAutoConnect(Request request);
     TOutcome SendCommand(TModBusFunction function, std::uint16_t registerNumber,
                          std::span<std::uint16_t> values);
+    // The request waiting for its reply.
+    struct TPending {
+        const IModbusFraming& Framing;
+        const TModBusFrame& Request;
+        std::uint16_t TransactionId;
+        std::uint8_t Function;
+    };
     // Judges the complete replies received so far; nullopt while the request still waits.
-    std::optional<TOutcome> JudgeBuffered(std::uint16_t tid, std::uint8_t function,
-                                          std::span<std::uint16_t> values, TModBusResponseBuffer& reply,
+    // crcSeen: set when a frame of the awaited length failed its CRC.
+    std::optional<TOutcome> JudgeBuffered(const TPending& pending, std::span<std::uint16_t> values,
+                                          TModBusResponseBuffer& reply, bool& crcSeen,
                                           const std::shared_ptr<bool>& alive);
-    TOutcome TimedOut(const std::shared_ptr<bool>& alive);
+    // The request ends without an accepted reply: a CRC error when crcSeen, else a time-out.
+    TOutcome TimedOut(const std::shared_ptr<bool>& alive, bool crcSeen = false);
+    // RTU: drops what arrived while no request was pending.
+    void DropStaleInput();
+    // What the traffic observer hears of the pending request's replies.
+    TTrafficVerdict PendingVerdict(TTrafficVerdictKind kind, std::uint16_t tid,
+                                   std::span<const std::uint8_t> bytes) const;
+    void Note(TTrafficVerdictKind kind, std::uint16_t tid, std::span<const std::uint8_t> bytes);
+    void NoteJudgement(const TReplyJudgement& judgement, std::uint16_t tid, std::span<const std::uint8_t> frame,
+                       std::span<const std::uint8_t> dropped);
     // One pass of a wait for events on socket until WaitUntil_: OnTimeOutWait, then a look at the
     // socket that blocks for what is left of the slice, or, with no OnTimeOutWait, until
     // WaitUntil_.
@@ -129,8 +158,16 @@ private:
     std::uint16_t TransactionId_ = 0;
     bool Destroying_ = false;
     std::size_t RegistersReceived_ = 0;
+    std::vector<std::uint8_t> IdentificationPdu_;
     bool Waiting_ = false;
     TDateTime WaitUntil_ = 0;
+    // The request waiting for its reply, as a traffic observer is told of it.
+    struct TPendingRequest {
+        std::uint8_t Function = 0;
+        std::uint16_t Address = 0;
+        std::uint16_t Count = 0;
+        std::chrono::steady_clock::time_point SentAt;
+    } Pending_;
     // Cleared by the destructor: an event handler may free the client in the middle of a
     // request, and the request must then return without touching it.
     std::shared_ptr<bool> Alive_ = std::make_shared<bool>(true);

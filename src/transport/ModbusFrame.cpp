@@ -46,6 +46,12 @@ TModBusFrame BuildRequest(std::uint16_t transactionId, std::uint8_t unitId, TMod
         ModbusUtils::HostToBigEndian(values.data(), values.size(), data + 5);
         frame.Size = 13 + 2 * values.size();
         break;
+    case TModBusFunction::ReadDeviceIdentification:
+        data[0] = kMeiDeviceIdentification;
+        data[1] = static_cast<std::uint8_t>(address >> 8);
+        data[2] = static_cast<std::uint8_t>(address & 0xFF);
+        frame.Size = 11;
+        break;
     }
     frame.Bytes[MbapOffset::FunctionCode] = FunctionByte(function);
     PutHeader(frame, transactionId, unitId);
@@ -74,7 +80,7 @@ std::optional<std::size_t> ReplySizeByPdu(std::span<const std::uint8_t> received
     if (received.size() <= MbapOffset::FunctionCode)
         return std::nullopt;
     const std::uint8_t function = received[MbapOffset::FunctionCode];
-    if (function & 0x80)
+    if (function & kExceptionFlag)
         return 9;
     switch (function) {
     case FunctionByte(TModBusFunction::ReadHoldingRegisters):
@@ -147,7 +153,7 @@ TReplyJudgement JudgeReply(std::span<const std::uint8_t> frame, std::uint16_t re
         }
         return result;
     }
-    if (function == (requestFunction | 0x80)) {
+    if (function == (requestFunction | kExceptionFlag)) {
         result.Verdict = TReplyVerdict::ResponseError;
         result.ErrorCode = frame[MbapOffset::Data];
         return result;

@@ -34,11 +34,18 @@ enum class TModBusFunction : std::uint8_t {
     ReadHoldingRegisters = 3,
     WriteSingleRegister = 6,
     WriteMultipleRegisters = 16,
+    // Read device identification (MEI type 14).
+    ReadDeviceIdentification = 43,
 };
 
 constexpr std::uint8_t FunctionByte(TModBusFunction function) {
     return static_cast<std::uint8_t>(function);
 }
+
+// An exception reply carries its request's function code with this bit set.
+constexpr std::uint8_t kExceptionFlag = 0x80;
+// The MEI type of function 43 that reads the device identification.
+constexpr std::uint8_t kMeiDeviceIdentification = 14;
 
 // Exception codes 10 and 11 come from a gateway that could not reach the device: the link
 // failed, the device refused nothing.
@@ -57,7 +64,8 @@ struct TModBusFrame {
 // Builds a request. values carries the registers: for function 3 only its size counts (the
 // quantity, sent as at most 125), function 6 sends values[0], function 16 sends all of them.
 // Throws std::invalid_argument for function 6 without a value and function 16 with none or
-// more than 123.
+// more than 123. Function 43 sends MEI type 14 with the read code in the address's high byte and
+// the object id in its low byte.
 TModBusFrame BuildRequest(std::uint16_t transactionId, std::uint8_t unitId, TModBusFunction function,
                           std::uint16_t address, std::span<const std::uint16_t> values);
 
@@ -109,6 +117,7 @@ TReplyCutResult CutReply(std::span<const std::uint8_t> received);
 enum class TReplyVerdict {
     Dropped,             // under 6 bytes or not protocol 0: ignored, waiting goes on
     TransactionMismatch, // another request's reply: reported, ignored, waiting goes on
+    CrcError,            // RTU: a frame of the awaited length whose CRC fails: skipped, waiting goes on
     Success,
     ResponseError,    // exception reply, or a reply too short to carry one (codes 4 and 5)
     ResponseMismatch, // another function code

@@ -117,24 +117,38 @@ int TTcpClient::ConnectTo(const addrinfo& address, int timeoutMs) {
 void TTcpClient::Connect(int timeoutMs) {
     if (Connected())
         throw ETcpError(TTcpErrorNumber::AlreadyConnected, "Already connected");
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    TAddressList addresses;
-    const std::string service = std::to_string(Port);
-    if (const int rc = getaddrinfo(Host.c_str(), service.c_str(), &hints, &addresses.Head); rc != 0) {
-        const int osError = rc == EAI_SYSTEM ? errno : 0;
-        throw ETcpError(TTcpErrorNumber::SocketError, osError ? std::strerror(osError) : gai_strerror(rc),
-                        osError);
+    if (Traffic_)
+        Traffic_->TrafficEvent(TTrafficEvent::Connecting, Host + ":" + std::to_string(Port));
+    try {
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        TAddressList addresses;
+        const std::string service = std::to_string(Port);
+        if (const int rc = getaddrinfo(Host.c_str(), service.c_str(), &hints, &addresses.Head); rc != 0) {
+            const int osError = rc == EAI_SYSTEM ? errno : 0;
+            throw ETcpError(TTcpErrorNumber::SocketError, osError ? std::strerror(osError) : gai_strerror(rc),
+                            osError);
+        }
+        Input_.Clear();
+        ConnectToAny(addresses.Head, timeoutMs);
+    } catch (const ETcpError& error) {
+        if (Traffic_)
+            Traffic_->TrafficEvent(TTrafficEvent::ConnectFailed, error.what());
+        throw;
     }
-    Input_.Clear();
-    for (const addrinfo* address = addresses.Head; address; address = address->ai_next) {
+}
+
+void TTcpClient::ConnectToAny(const addrinfo* addresses, int timeoutMs) {
+    for (const addrinfo* address = addresses; address; address = address->ai_next) {
         try {
             const int s = ConnectTo(*address, timeoutMs);
             if (s < 0)
                 return;
             Socket_ = s;
             EverConnected_ = true;
+            if (Traffic_)
+                Traffic_->TrafficEvent(TTrafficEvent::Connected, {});
             return;
         } catch (const ETcpError&) {
             if (!address->ai_next)
@@ -144,6 +158,12 @@ void TTcpClient::Connect(int timeoutMs) {
 }
 
 void TTcpClient::Disconnect() noexcept {
+    if (Socket_ >= 0 && Traffic_)
+        Traffic_->TrafficEvent(TTrafficEvent::Disconnected, {});
+    CloseSockets();
+}
+
+void TTcpClient::CloseSockets() noexcept {
     if (Socket_ >= 0) {
         close(Socket_);
         Socket_ = -1;
@@ -163,7 +183,9 @@ void TTcpClient::CheckForDisconnect() const {
 }
 
 void TTcpClient::Fail(const ETcpError& error) {
-    Disconnect();
+    if (Socket_ >= 0 && Traffic_)
+        Traffic_->TrafficEvent(TTrafficEvent::ConnectionLost, error.what());
+    CloseSockets();
     throw error;
 }
 
@@ -172,6 +194,8 @@ void TTcpClient::Write(std::span<const std::uint8_t> bytes) {
     while (!bytes.empty()) {
         const ssize_t sent = send(Socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (sent >= 0) {
+            if (Traffic_ && sent > 0)
+                Traffic_->TrafficBytes(TTrafficDirection::Sent, bytes.first(static_cast<std::size_t>(sent)));
             bytes = bytes.subspan(static_cast<std::size_t>(sent));
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
             if (WaitForEvents(Socket_, POLLOUT, -1) < 0)
@@ -196,6 +220,8 @@ std::size_t TTcpClient::ReadFromStack() {
     for (;;) {
         const ssize_t got = recv(Socket_, room.data(), room.size(), 0);
         if (got > 0) {
+            if (Traffic_)
+                Traffic_->TrafficBytes(TTrafficDirection::Received, room.first(static_cast<std::size_t>(got)));
             Input_.Commit(static_cast<std::size_t>(got));
             return static_cast<std::size_t>(got);
         }

@@ -5,6 +5,7 @@
 // waits longer than it was told to.
 
 #include "TcpError.h"
+#include "TrafficObserver.h"
 
 #include <array>
 #include <cstddef>
@@ -78,6 +79,11 @@ public:
     // reading, writing and closing stay with the client.
     int SocketHandle() const { return Socket_ >= 0 ? Socket_ : Connecting_; }
 
+    // Told of every piece of bytes sent and received and of the connection's life (nullptr: none).
+    // It must outlive the client or be taken away first; the destructor's disconnect reaches it.
+    void SetTrafficObserver(ITrafficObserver* observer) { Traffic_ = observer; }
+    [[nodiscard]] ITrafficObserver* TrafficObserver() const { return Traffic_; }
+
 protected:
     enum class TConnectWait {
         Ready,    // the socket is writable: the connect completed or failed
@@ -94,6 +100,9 @@ protected:
 
 private:
     [[noreturn]] void Fail(const ETcpError& error);
+    // Closes the socket (and a connect in progress) without a word to the observer.
+    void CloseSockets() noexcept;
+    void ConnectToAny(const addrinfo* addresses, int timeoutMs);
     // Connects one socket to one address; returns it, or -1 when the connect was given up.
     int ConnectTo(const addrinfo& address, int timeoutMs);
 
@@ -101,6 +110,7 @@ private:
     int Connecting_ = -1;
     bool EverConnected_ = false;
     TInputBuffer Input_;
+    ITrafficObserver* Traffic_ = nullptr;
 };
 
 } // namespace zq

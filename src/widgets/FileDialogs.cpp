@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 
 namespace zq {
 
@@ -15,9 +17,19 @@ std::optional<QString> Run(QWidget* Parent, const TFileDialogRequest& Request, Q
         Dialog.setDefaultSuffix(Request.DefaultSuffix);
     if (!Request.FileName.isEmpty())
         Dialog.selectFile(Request.FileName);
-    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return QDir::toNativeSeparators(Dialog.selectedFiles().constFirst());
+    const bool ownQuestion = Mode == QFileDialog::AcceptSave && !Request.ExistingFileQuestion.isEmpty();
+    if (ownQuestion)
+        Dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    for (;;) {
+        if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        const QString file = QDir::toNativeSeparators(Dialog.selectedFiles().constFirst());
+        if (!ownQuestion || !QFileInfo::exists(file) ||
+            QMessageBox::question(&Dialog, Dialog.windowTitle(), Request.ExistingFileQuestion.arg(file),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes)
+            return file;
+        Dialog.selectFile(file);
+    }
 }
 
 } // namespace

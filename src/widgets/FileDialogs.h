@@ -18,6 +18,10 @@ struct TFileDialogRequest {
     QString FileName;
     // Added to a typed name without an extension, as "rws".
     QString DefaultSuffix;
+    // Save: asked instead of Qt's "replace it?" when the chosen file exists
+    // and is not replaced but updated ("%1" is the file); No returns to the
+    // file dialog.
+    QString ExistingFileQuestion;
 };
 
 class IFileDialogs {

@@ -28,20 +28,30 @@ struct THelpTopic {
 // The topics of the program's windows.
 inline constexpr THelpTopic kHelpMainWindow{121, "Главное окно"};
 inline constexpr THelpTopic kHelpSettings{1212, "Настройка"};
+// The settings dialog's choice of protocol: Modbus TCP or RTU over TCP.
+inline constexpr THelpTopic kHelpProtocol{12122, "Протокол"};
 inline constexpr THelpTopic kHelpDeviceEditor{12121, "Редактор Modbus"};
 inline constexpr THelpTopic kHelpGroupDialog{1212110, "Редактор групп"};
 inline constexpr THelpTopic kHelpRegisterDialog{1212120, "Редактор назначений"};
 inline constexpr THelpTopic kHelpValueEntry{12110, "Редактор значения"};
 inline constexpr THelpTopic kHelpAbout{12130, "О программе"};
 inline constexpr THelpTopic kHelpLanguage{121220, "Язык"};
+// The traffic monitor.
+inline constexpr THelpTopic kHelpTraffic{12160, "Обмен по сети"};
+// The device's values saved, compared and cloned through write set files.
+inline constexpr THelpTopic kHelpDeviceValues{12140, "Значения устройства"};
 // Asked for by keyword only: the register grid of the main window.
 inline constexpr THelpTopic kHelpRegisterGrid{0, "Чтение регистров"};
 // The help's first page, which the About box's Help button opens.
 inline constexpr THelpTopic kHelpContents{110, ""};
 
-inline constexpr std::array<THelpTopic, 10> kHelpTopics = {
+// The trend window and the CSV recording.
+inline constexpr THelpTopic kHelpTrend{12150, "Тренд"};
+
+inline constexpr std::array<THelpTopic, 14> kHelpTopics = {
     kHelpMainWindow, kHelpSettings, kHelpDeviceEditor, kHelpGroupDialog,  kHelpRegisterDialog,
     kHelpValueEntry, kHelpAbout,    kHelpLanguage,     kHelpRegisterGrid, kHelpContents,
+    kHelpTrend,      kHelpProtocol, kHelpDeviceValues, kHelpTraffic,
 };
 
 struct THelpRequest {

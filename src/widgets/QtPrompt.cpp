@@ -7,7 +7,33 @@ namespace zq {
 
 namespace {
 
-QString Q(const std::string& Text) { return QString::fromStdString(Text); }
+// A message box wraps its text at blanks only, so one long word (a file path,
+// a line of a file) would widen it past the screen and cut the text. Such a
+// word gets break chances after its separators and, failing those, every
+// kLongRun characters.
+constexpr qsizetype kLongRun = 48;
+
+QString Q(const std::string& Text) {
+    const QString text = QString::fromStdString(Text);
+    constexpr QChar kBreak(0x200B); // zero-width space
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        out += c;
+        if (c.isSpace()) {
+            run = 0;
+            continue;
+        }
+        ++run;
+        const bool separator = c == u'/' || c == u'\\' || c == u'_' || c == u';' || c == u',';
+        if ((separator && run > 8) || run >= kLongRun) {
+            out += kBreak;
+            run = 0;
+        }
+    }
+    return out;
+}
 
 } // namespace
 

@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -150,6 +152,44 @@ TEST_F(CliFailureTest, TimeOutAndFunctionMismatchExit3) {
     EXPECT_EQ(run.Err, "Error (link) \"request and response code functions mismatch\"\n");
 }
 
+// The trace's lines with their times checked and taken off.
+std::vector<std::string> TraceLines(const std::string& err) {
+    static const std::regex stamp("^[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\\.[0-9]{3} (TX|RX|--) ");
+    std::vector<std::string> lines;
+    std::istringstream stream(err);
+    for (std::string line; std::getline(stream, line);) {
+        std::smatch match;
+        if (std::regex_search(line, match, stamp))
+            lines.push_back(line.substr(13));
+        else
+            lines.push_back("untimed: " + line);
+    }
+    return lines;
+}
+
+TEST_F(CliFailureTest, TraceShowsTheWireOnStderrAndLeavesTheOutputAlone) {
+    Server.Then([](const TBytes& request) { return Reply(ReadReply(request, {0x0102, 7})); });
+    TRun run = RunCommand({"read", At(Server.Port()), "1", "2", "--offset", "1", "--trace"});
+    EXPECT_EQ(run.Code, 0);
+    EXPECT_EQ(run.Out, "1: 258\n2: 7\n");
+    std::vector<std::string> lines = TraceLines(run.Err);
+    ASSERT_EQ(lines.size(), 6u) << run.Err;
+    EXPECT_EQ(lines[0], "-- Connecting to " + At(Server.Port()));
+    EXPECT_EQ(lines[1], "-- Connected");
+    EXPECT_EQ(lines[2], "TX 00 01 00 00 00 06 01 03 00 00 00 02");
+    EXPECT_EQ(lines[3], "RX 00 01 00 00 00 07 01 03 04 01 02 00 07");
+    EXPECT_THAT(lines[4], testing::MatchesRegex("-- Reply to transaction 1, [0-9]+\\.[0-9]{3} ms"));
+    EXPECT_EQ(lines[5], "-- Disconnected");
+
+    run = RunCommand({"read", At(Server.Port()), "1", "2", "--timeout", "300", "--trace"});
+    EXPECT_EQ(run.Code, 3);
+    EXPECT_THAT(run.Out, IsEmpty());
+    lines = TraceLines(run.Err);
+    EXPECT_THAT(lines, testing::ElementsAre("-- Connecting to " + At(Server.Port()), "-- Connected",
+                                            "TX 00 01 00 00 00 06 01 03 00 01 00 02", "-- Time-out, transaction 1",
+                                            "untimed: Error (link) \"timeout\"", "-- Disconnected"));
+}
+
 TEST_F(CliFailureTest, AStaleReplyIsReportedAndTheReadStillSucceeds) {
     Server.Then([](const TBytes& request) {
         TBytes both = ReadReply(request, {9, 9}, 3);
@@ -216,6 +256,64 @@ TEST_F(CliFailureTest, NetworkFailuresExit4WithTheNumberAndSystemMessage) {
     EXPECT_EQ(run.Code, 4);
     EXPECT_EQ(run.Err, "Error Indy №23 \"Connect timed out\"\n");
     EXPECT_THAT(run.Out, IsEmpty());
+}
+
+} // namespace
+} // namespace zq::cli
+
+namespace zq::cli {
+namespace {
+
+using testing::ElementsAre;
+
+class CliRtuTest : public testing::Test {
+protected:
+    TRun Run(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin() + 1, At(Server.Port()));
+        arguments.insert(arguments.end(), {"--rtu", "--timeout", "300"});
+        return RunCommand(arguments);
+    }
+    test::TFakeModbusServer Server{TFakeFraming::Rtu};
+};
+
+TEST_F(CliRtuTest, ReadsAndWritesOverRtu) {
+    Server.Then([](const TBytes& r) { return Reply(RtuReadReply(r, {5, 6})); });
+    Server.Then([](const TBytes& r) { return Reply(RtuWriteReply(r)); });
+    Server.Then([](const TBytes& r) { return Reply(RtuWriteReply(r)); });
+    TRun run = Run({"read", "10", "2", "--unit", "7"});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Out, "10: 5\n11: 6\n");
+    run = Run({"write", "3", "513"});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    run = Run({"write", "4", "1", "--fc16"});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    const auto requests = Server.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_THAT(requests[0], ElementsAre(7, 3, 0, 10, 0, 2, testing::_, testing::_));
+    EXPECT_THAT(requests[1], ElementsAre(1, 6, 0, 3, 2, 1, testing::_, testing::_));
+    EXPECT_EQ(requests[2].size(), 11u);
+}
+
+TEST_F(CliRtuTest, ACrcErrorExits3NamingTheCrc) {
+    Server.Then([](const TBytes& r) {
+        TBytes garbled = RtuReadReply(r, {5, 6});
+        garbled[garbled.size() - 2] ^= 0xFF;
+        return Reply(garbled);
+    });
+    const TRun run = Run({"read", "10", "2"});
+    EXPECT_EQ(run.Code, 3);
+    EXPECT_EQ(run.Err, "Error (link) \"CRC error\"\n");
+    EXPECT_THAT(run.Out, IsEmpty());
+}
+
+TEST_F(CliRtuTest, ExceptionAndSilenceExitAsOverTcp) {
+    Server.Then([](const TBytes& r) { return Reply(RtuExceptionReply(r, 2)); });
+    TRun run = Run({"read", "10", "2"});
+    EXPECT_EQ(run.Code, 2);
+    EXPECT_EQ(run.Err, "Exception ModBus №2 \"illegal data address\"\n");
+    run = Run({"read", "10", "2"});
+    EXPECT_EQ(run.Code, 3);
+    EXPECT_EQ(run.Err, "Error (link) \"timeout\"\n");
 }
 
 } // namespace

@@ -113,9 +113,9 @@ TEST_F(FileCommandsTest, SettingsAsLinesInFieldOrder) {
                        "2147483647\n"
                        "MWState=2147483647\nMWColWidth=60,99,80,80,80\nMBBIP=10.0.0.1\nMBBPort="
                        "502\n"
-                       "MBBTries=3\nLogErr=true\nLogReq=false\nLogRep=true\nLogSpeed=true\n"
+                       "MBBTries=3\nMBBProtocol=TCP\nLogErr=true\nLogReq=false\nLogRep=true\nLogSpeed=true\n"
                        "LogUID=false\nLogUNM=false\nLogReg=true\nLogVal=false\nLogShort=false\n"
-                       "LogAuto=false\nLogClearOnCon=true\nMBTUpdatePer=100\nMBTOut=3000\n"
+                       "LogAuto=false\nLogClearOnCon=true\nLogScreenLines=1000000\nMBTUpdatePer=100\nMBTOut=3000\n"
                        "MBUTitle=Насос\nMBUID=5\nMBURHOffset=1\nMBURHReadSizeMax=125\n"
                        "MBURHWriteFN=false\n"
                        "MBURHGroups[0].Lo=0\nMBURHGroups[0].Hi=9\nMBURHGroups[0].UpdatePer="
@@ -133,6 +133,14 @@ TEST_F(FileCommandsTest, SettingsAsLinesInFieldOrder) {
                        "MBURHProps[1].ValType=1\nMBURHProps[1].ValMin=0\nMBURHProps[1].ValMax="
                        "65535\n"
                        "MBUnitsDir=Devices\nLogsDir=Logs\nLanguage=45\n");
+}
+
+TEST_F(FileCommandsTest, SettingsShowTheProtocol) {
+    const std::string file = dir.File("Velqua.ini");
+    WriteBytes(file, "[MBTCP]\nPROTOCOL=RTU\n");
+    const auto run = RunCommand({"settings", file, "--json"});
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(nlohmann::json::parse(run.Out)["MBBProtocol"], "RTU");
 }
 
 TEST_F(FileCommandsTest, SettingsWithoutAFileNameTheFileOfTheDataDirectory) {
@@ -154,11 +162,13 @@ TEST_F(FileCommandsTest, SettingsAsJsonCreatesNothing) {
     const auto j = nlohmann::json::parse(run.Out);
     EXPECT_EQ(j["MWColWidth"], nlohmann::json::parse("[60, 250, 80, 80, 80]"));
     EXPECT_EQ(j["MBBPort"], 502);
+    EXPECT_EQ(j["MBBProtocol"], "TCP");
     EXPECT_EQ(j["LogErr"], true);
     EXPECT_EQ(j["MBURHGroups"], nlohmann::json::array());
     EXPECT_EQ(j["Language"], 45);
     EXPECT_EQ(j["File"], file);
-    EXPECT_EQ(j.size(), 33u); // the file and every field of the record
+    EXPECT_EQ(j["LogScreenLines"], 1000000);
+    EXPECT_EQ(j.size(), 35u); // the file and every field of the record
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
 

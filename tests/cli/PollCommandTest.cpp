@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <regex>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -282,7 +283,53 @@ TEST_F(PollProgramTest, LinkLostForGoodAfterTheTriesEndsWithStatus3) {
     for (const auto& line : Lines(poll.RestOfStdout()))
         lines.push_back(line);
     EXPECT_EQ(Count(lines, ": Connection to 127.0.0.1:"), 4) << "the first connect and three tries";
+    // Each try waits its pause first (the demo's shortest update period, 1 s, caps it).
+    EXPECT_EQ(Count(lines, ": Link lost: try 1 of 3 in 0.5 s"), 1);
+    EXPECT_EQ(Count(lines, ": Link lost: try 3 of 3 in 1 s"), 1);
     ExpectStoppedForGood(lines, port);
+    // Under the sanitizers a leak would be reported here, and change the exit status.
+    EXPECT_EQ(poll.Stderr(), "");
+}
+
+TEST_F(PollProgramTest, TheClosingSpeedIsTheSpeedBeforeTheStop) {
+    const int port = StartSim({"--quiet"});
+    ASSERT_NE(port, 0);
+    const std::string settings =
+        WriteStation(dir, port, "[MBUNIT]\nID=1\nRHGROUPL0=0\nRHGROUPH0=7\nRHGROUPU0=100\nRHGROUPE0=1\n");
+    TPollProcess poll({"--settings", settings, "--seconds", "3", "--lang", "en"});
+    EXPECT_EQ(poll.Wait(std::chrono::seconds(10)), 0) << poll.Stderr();
+    const auto lines = Lines(poll.RestOfStdout());
+    ExpectStoppedForGood(lines, port);
+    ExpectPanels(lines);
+    // Eight registers every 100 ms: about 80 a second, never the 0 the stop leaves behind.
+    EXPECT_THAT(lines[lines.size() - 4], ::testing::MatchesRegex(R"(Speed: [1-9][0-9]*\.[0-9][0-9] reg/sec)"));
+}
+
+TEST_F(PollProgramTest, ForeverStartsOverUntilTheDeviceAnswersAndGoesOnUntilTime) {
+    auto refused = std::make_unique<test::TRefusedPort>();
+    const int port = refused->Port();
+    const std::string settings = WriteStation(dir, port);
+    TPollProcess poll({"--settings", settings, "--device", ZQ_DEMO_FILE, "--seconds", "10", "--forever",
+                       "--lang", "en"});
+    std::vector<std::string> lines;
+    // Three starts refused over 3.5 s (no device yet), then the device comes.
+    for (const char* pause : {"0.5 s", "1 s", "2 s"})
+        ASSERT_TRUE(poll.WaitForLine(std::string(": The connection ended: connecting again in ") + pause, lines))
+            << poll.Stderr();
+    refused.reset();
+    sim = std::make_unique<SimProcess>(std::vector<std::string>{
+        "--listen", "127.0.0.1:" + std::to_string(port), "--device", ZQ_DEMO_FILE, "--quiet"});
+    ASSERT_EQ(sim->ListeningPort(), port);
+    EXPECT_EQ(poll.Wait(std::chrono::seconds(20)), 0) << poll.Stderr();
+    for (const auto& line : Lines(poll.RestOfStdout()))
+        lines.push_back(line);
+    EXPECT_GE(Count(lines, "Received register values data"), 3);
+    EXPECT_GE(Count(lines, ": Connection to 127.0.0.1:"), 3);
+    EXPECT_EQ(Count(lines, ": Disconnection from"), Count(lines, ": Connection to 127.0.0.1:"))
+        << "every start that did not read ended for good, and so did the last at time";
+    ExpectStoppedForGood(lines, port);
+    ExpectPanels(lines);
+    EXPECT_EQ(poll.Stderr(), "");
 }
 
 TEST_F(PollProgramTest, OnlyTheFirstPollOfAStationWritesItsLog) {
@@ -303,6 +350,74 @@ TEST_F(PollProgramTest, OnlyTheFirstPollOfAStationWritesItsLog) {
     const std::string log = ReadBytes(dir.File("Velqua.log"));
     EXPECT_THAT(log, HasSubstr("Connection to"));
     EXPECT_EQ(log.find("Подключение"), std::string::npos);
+}
+
+// ---- Recording to CSV ------------------------------------------------------------
+
+// The registers a "Received register values data" line names: "(12 ms, 0-7)" gives 8.
+long RegistersReceived(const std::vector<std::string>& lines) {
+    long registers = 0;
+    const std::regex range(R"(Received register values data .*, ([0-9]+)-([0-9]+)\)$)");
+    for (const std::string& line : lines) {
+        std::smatch m;
+        if (std::regex_search(line, m, range))
+            registers += std::stol(m[2]) - std::stol(m[1]) + 1;
+    }
+    return registers;
+}
+
+// Complete CSV lines of the recording (each ends with CR LF), heading first.
+std::vector<std::string> CsvLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    for (std::size_t end; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(bytes.substr(at, end - at));
+    EXPECT_EQ(at, bytes.size()) << "a line cut short";
+    return lines;
+}
+
+TEST_F(PollProgramTest, CsvHoldsARowForEveryValueRead) {
+    const int port = StartSim();
+    ASSERT_NE(port, 0);
+    const std::string settings = WriteStation(dir, port);
+    const std::string csv = dir.File("values.csv");
+    TPollProcess poll({"--settings", settings, "--device", ZQ_DEMO_FILE, "--seconds", "2", "--lang", "en",
+                       "--csv", csv});
+    EXPECT_EQ(poll.Wait(std::chrono::seconds(10)), 0) << poll.Stderr();
+    const auto lines = Lines(poll.RestOfStdout());
+    const auto rows = CsvLines(ReadBytes(csv));
+    ASSERT_GE(rows.size(), 9u);
+    EXPECT_EQ(rows[0], "time,group,register,name,raw,value");
+    EXPECT_EQ(static_cast<long>(rows.size()) - 1, RegistersReceived(lines));
+    // time, group, register, name, raw, value as shown; the name may be quoted.
+    EXPECT_THAT(rows[1], ::testing::MatchesRegex(
+                             R"(20[0-9][0-9]-[01][0-9]-[0-3][0-9]T[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\.[0-9]{3},.*,0,.*,[0-9]+,.+)"));
+    EXPECT_EQ(poll.Stderr(), "");
+}
+
+TEST_F(PollProgramTest, CsvKeepsEveryReportedReadWhenThePollerIsKilled) {
+    const int port = StartSim();
+    ASSERT_NE(port, 0);
+    const std::string settings = WriteStation(dir, port);
+    const std::string csv = dir.File("values.csv");
+    TPollProcess poll({"--settings", settings, "--device", ZQ_DEMO_FILE, "--lang", "en", "--csv", csv});
+    std::vector<std::string> seen;
+    for (int read = 0; read < 3; ++read)
+        ASSERT_TRUE(poll.WaitForLine("Received register values data", seen));
+    poll.Stop(SIGKILL);
+    // A read's rows reach the file before its log line is printed.
+    const auto rows = CsvLines(ReadBytes(csv));
+    EXPECT_GE(static_cast<long>(rows.size()) - 1, RegistersReceived(seen));
+}
+
+TEST_F(PollProgramTest, CsvThatCannotBeWrittenIsRefusedBeforeDialling) {
+    test::TFakeModbusServer server;
+    const std::string settings = WriteStation(dir, server.Port());
+    const test::TCliRun run =
+        RunCommand({"poll", "--settings", settings, "--csv", dir.File("no/such/dir.csv"), "--seconds", "1"});
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_THAT(run.Err, HasSubstr("no/such/dir.csv"));
+    EXPECT_EQ(server.Accepted(), 0);
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 // Shows one of the dialogs as the program would, to look at it and drive it by hand:
-//   zq_dialog_gallery settings|editor|group|props|language|about [en|ru]
+//   zq_dialog_gallery settings|editor|group|props|language|about [en|ru] [DEVICE.dmu]
+// A device file, when given, stands for the built-in sample device.
 // The settings file it may write goes to a temporary directory.
 #include "DialogTestSupport.h"
 #include "desktop/AboutBox.h"
 #include "desktop/HelpBrowser.h"
+#include "desktop/QtTranslations.h"
+#include "device/DeviceFile.h"
 #include "device/RegisterLists.h"
 #include "device/qt/DeviceEditor.h"
 #include "device/qt/GroupDialog.h"
@@ -29,8 +32,13 @@ int main(int argc, char** argv) {
     (void)SetMBURHGroup(app, -1, "100", "119", "500", "0", "0", "Pumps");
     (void)SetMBURHProps(app, -1, "5", "Supply temperature", "1", "6", "-32768", "32767");
     (void)SetMBURHProps(app, -1, "6", "Setpoint", "0", "2", "0", "65535");
-    TVelquaSettings dlg, unit;
     TQtPrompt prompt;
+    if (args.size() > 3) {
+        app.MBURHGroups.clear();
+        app.MBURHProps.clear();
+        (void)OpenMBUnitFile(args[3].toStdString(), app, prompt);
+    }
+    TVelquaSettings dlg, unit;
     TQtFileDialogs files;
     TDesktopUrlOpener opener;
     THelpBrowser help(opener);
@@ -42,6 +50,7 @@ int main(int argc, char** argv) {
     settings.SetProgramDir(dir.path().toStdString());
     TfmAbout about(opener);
     test::SetUpTexts([&] { settings.RegisterTexts(); }, language);
+    app::UseQtTranslations(language);
     settings.LocalizeUnits();
 
     if (which == "about")

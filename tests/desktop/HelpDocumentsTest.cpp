@@ -10,6 +10,7 @@
 #include "i18n/qt/LanguageDialog.h"
 #include "widgets/QtText.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -114,6 +115,17 @@ private slots:
             VerifyResolves(help.Requests[0], document);
             form->hide();
         }
+        // The protocol choice has a topic of its own.
+        settings->show();
+        settings->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(settings.get()));
+        settings->cbMBBProtocol->setFocus();
+        help.Requests.clear();
+        QTest::keyClick(settings->cbMBBProtocol, Qt::Key_F1);
+        QCOMPARE(help.Requests.size(), std::size_t{1});
+        QCOMPARE(help.Requests[0].Context, widgets::kHelpProtocol.Context);
+        VerifyResolves(help.Requests[0], document);
+        settings->hide();
         settings.reset();
         about.reset();
         test::ResetTexts();
@@ -154,6 +166,26 @@ private slots:
         QCOMPARE(quiet.Urls.size(), std::size_t{1});
         QCOMPARE(quiet.Urls[0].fragment(), QString("context-121"));
         QVERIFY(quiet.Urls[0].isLocalFile());
+    }
+
+    // Without a browser the user still learns where the document is, once per request.
+    void withoutABrowserTheUserIsToldWhereTheDocumentIs() {
+        test::TRecordingUrlOpener none;
+        none.Opens = false;
+        test::TRecordingPrompt prompt;
+        THelpBrowser browser(none, {kHelpDir});
+        browser.ShowHelp({"zq485cl_en.chm", 121, {}});
+        QVERIFY(prompt.Calls.empty()); // no prompt set: nothing to say it with
+        browser.SetPrompt(&prompt);
+        browser.ShowHelp({"zq485cl_en.chm", 121, {}});
+        QCOMPARE(prompt.Calls.size(), std::size_t{1});
+        QVERIFY(prompt.Calls[0].Kind == test::TPromptCall::TKind::Information);
+        QVERIFY(QString::fromStdString(prompt.Calls[0].Text)
+                    .endsWith("\n" + QFileInfo(QDir(kHelpDir).filePath("zq485cl_en.html")).absoluteFilePath()));
+
+        none.Opens = true;
+        browser.ShowHelp({"zq485cl_en.chm", 121, {}});
+        QCOMPARE(prompt.Calls.size(), std::size_t{1});
     }
 
     void defaultDirectoriesAreBesideTheProgramThenItsShareDirectory() {

@@ -10,8 +10,12 @@ namespace zq::test {
 
 class TRecordingUrlOpener : public IUrlOpener {
 public:
-    void OpenUrl(const QUrl& Url) override { Urls.push_back(Url); }
+    bool OpenUrl(const QUrl& Url) override {
+        Urls.push_back(Url);
+        return Opens;
+    }
     std::vector<QUrl> Urls;
+    bool Opens = true; // false: as a desktop without a browser
 };
 
 } // namespace zq::test

@@ -97,6 +97,56 @@ TEST_F(DataDirTest, ReadOnlyDirectoryUsesTheUserConfigDirectory) {
     EXPECT_TRUE(fs::is_empty(Program));
 }
 
+TEST_F(DataDirTest, ReadOnlyFolderWithItsOwnSettingsIsUsedAsItIs) {
+    // A write-protected stick: its settings and devices are the user's, not an empty default.
+    test::WriteBytes(Program + "/Velqua.ini", "[VIEW]\r\nLANGUAGE=570\r\n");
+    fs::create_directories(Program + "/Devices");
+    EXPECT_TRUE(SettingsKeptIn(Program));
+    ASSERT_EQ(::chmod(Program.c_str(), 0555), 0);
+
+    const std::string dir = DataDirFor(Program, Env);
+    EXPECT_EQ(dir, Program);
+    EXPECT_FALSE(fs::exists(Home)) << "nothing is made in the home directory";
+    EXPECT_FALSE(SettingsKeptIn(dir));
+    TVelquaSettings s;
+    EXPECT_FALSE(LoadSettings(s, dir).has_value());
+    EXPECT_EQ(s.Language, 570);
+}
+
+TEST_F(DataDirTest, SettingsAreNotKeptInAFolderWhoseSettingsFileIsReadOnly) {
+    test::WriteBytes(Program + "/Velqua.ini", "[VIEW]\r\n");
+    ASSERT_EQ(::chmod((Program + "/Velqua.ini").c_str(), 0444), 0);
+    EXPECT_EQ(DataDirFor(Program, Env), Program);
+    EXPECT_FALSE(SettingsKeptIn(Program));
+}
+
+TEST_F(DataDirTest, InstalledLayoutIgnoresASettingsFileBesideTheProgram) {
+    const std::string bin = scratch.File("usr/bin");
+    fs::create_directories(scratch.File("usr/share/zq485cl"));
+    fs::create_directories(bin);
+    test::WriteBytes(bin + "/Velqua.ini", "[VIEW]\r\n");
+    EXPECT_EQ(DataDirFor(bin, Env), UserDir);
+}
+
+TEST_F(DataDirTest, InstalledProgramOffersItsDemoDeviceInANewDevicesDirectory) {
+    const std::string bin = scratch.File("usr/bin");
+    const std::string share = scratch.File("usr/share/zq485cl");
+    fs::create_directories(bin);
+    const std::string devices = UserDir + "/Devices";
+    fs::create_directories(devices);
+    EXPECT_FALSE(CopyDemoDevice(bin, devices)) << "not installed: nothing to offer";
+
+    fs::create_directories(share);
+    test::WriteBytes(share + "/Demo.dmu", "[MBUNIT]\r\nTITLE=Demo\r\n");
+    EXPECT_TRUE(CopyDemoDevice(bin, devices));
+    EXPECT_EQ(test::ReadBytes(devices + "/Demo.dmu"), "[MBUNIT]\r\nTITLE=Demo\r\n");
+
+    // The user's own Demo.dmu is never replaced.
+    test::WriteBytes(devices + "/Demo.dmu", "mine");
+    EXPECT_FALSE(CopyDemoDevice(bin, devices));
+    EXPECT_EQ(test::ReadBytes(devices + "/Demo.dmu"), "mine");
+}
+
 TEST_F(DataDirTest, XdgConfigHomeTakesPrecedenceOverHome) {
     ASSERT_EQ(::chmod(Program.c_str(), 0555), 0);
     Env.ConfigHome = scratch.File("xdg");

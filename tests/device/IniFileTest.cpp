@@ -144,12 +144,32 @@ TEST_F(IniFileWrite, UpdatesOneKeyKeepingEverythingElse) {
               "TRIES=3\r\n\r\n[OTHER]\r\nA=1\r\nB=2\r\n");
 }
 
-TEST_F(IniFileWrite, Windows1251FileIsRewrittenAsUtf8) {
+TEST_F(IniFileWrite, Windows1251FileStaysWindows1251UnlessACharacterWouldBeLost) {
     WriteBytes(file, "[U]\r\nTITLE=\xC6\r\n");
+    {
+        TIniFile ini(file);
+        ini.WriteString("U", "NAME", "Давление №1");
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(ReadBytes(file), "[U]\r\nTITLE=\xC6\r\nNAME=\xC4\xE0\xE2\xEB\xE5\xED\xE8\xE5 \xB9" "1\r\n");
+    // A character the code page lacks: the whole file goes UTF-8 rather than lose it.
     TIniFile ini(file);
-    ini.WriteString("U", "ID", "1");
+    ini.WriteString("U", "UNIT", "m³/h ≈");
     ini.UpdateFile();
-    EXPECT_EQ(ReadBytes(file), "[U]\r\nTITLE=Ж\r\nID=1\r\n");
+    EXPECT_EQ(ReadBytes(file), "[U]\r\nTITLE=Ж\r\nNAME=Давление №1\r\nUNIT=m³/h ≈\r\n");
+}
+
+TEST_F(IniFileWrite, NewAndAsciiFilesAreWrittenAsUtf8) {
+    TIniFile fresh(file);
+    fresh.WriteString("U", "TITLE", "Ж");
+    fresh.UpdateFile();
+    EXPECT_EQ(ReadBytes(file), "[U]\r\nTITLE=Ж\r\n");
+
+    WriteBytes(file, "[U]\r\nID=1\r\n");
+    TIniFile ascii(file);
+    ascii.WriteString("U", "TITLE", "Ж");
+    ascii.UpdateFile();
+    EXPECT_EQ(ReadBytes(file), "[U]\r\nID=1\r\nTITLE=Ж\r\n");
 }
 
 TEST_F(IniFileWrite, FileIsSavedInTheEncodingItCameIn) {
@@ -166,6 +186,7 @@ TEST_F(IniFileWrite, FileIsSavedInTheEncodingItCameIn) {
         {"UTF-8 with a BOM", "\xEF\xBB\xBF[U]\nTITLE=Насос\n", "\xEF\xBB\xBF[U]\r\nTITLE=Насос\r\nID=1\r\n"},
         {"UTF-8 and Windows-1251 lines", "[U]\nTITLE=Насос\nNOTE=\xC6\n",
          "[U]\r\nTITLE=Насос\r\nNOTE=Ж\r\nID=1\r\n"},
+        {"Windows-1251", "[U]\nTITLE=\xCD\xE0\xF1\xEE\xF1\n", "[U]\r\nTITLE=\xCD\xE0\xF1\xEE\xF1\r\nID=1\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

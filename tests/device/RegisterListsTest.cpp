@@ -224,5 +224,43 @@ TEST(SetMBURHOffset, RefusedWhenAGroupOrRegisterWouldPass65535) {
     EXPECT_TRUE(SetMBURHOffset(p, "535"));
 }
 
+// A dialog names the rule that refused an entry; each rule is told apart.
+TEST(EntryRefusal, NamesTheRuleThatRefused) {
+    TVelquaSettings s;
+    ASSERT_TRUE(AddGroup(s, 10, 20));
+    ASSERT_TRUE(AddProps(s, 5));
+    ASSERT_TRUE(SetMBURHOffset(s, "100"));
+    struct Case {
+        const char* Name;
+        bool Group;
+        const char* A; // group: first register; register: address
+        const char* B; // group: last register; register: kind
+        const char* Period;
+        TEntryRefusal Expected;
+    };
+    const Case cases[] = {
+        {"stored", true, "30", "40", "1", TEntryRefusal::None},
+        {"group not a number", true, "1x", "40", "1", TEntryRefusal::Value},
+        {"period too short", true, "30", "40", "0", TEntryRefusal::Period},
+        {"first above last", true, "40", "30", "1", TEntryRefusal::Range},
+        {"past 65535 with the offset", true, "65000", "65500", "1", TEntryRefusal::Range},
+        {"overlap", true, "15", "25", "1", TEntryRefusal::Overlap},
+        {"register stored", false, "6", "0", "", TEntryRefusal::None},
+        {"address not a number", false, "-1", "0", "", TEntryRefusal::Value},
+        {"no kind", false, "7", "5", "", TEntryRefusal::Kind},
+        {"address past 65535 with the offset", false, "65500", "0", "", TEntryRefusal::Range},
+        {"duplicate", false, "5", "0", "", TEntryRefusal::Duplicate},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TVelquaSettings copy = s;
+        TEntryRefusal why = TEntryRefusal::Period;
+        const bool stored = c.Group ? SetMBURHGroup(copy, -1, c.A, c.B, c.Period, "1", "1", "", &why)
+                                    : SetMBURHProps(copy, -1, c.A, "", "0", c.B, "0", "65535", &why);
+        EXPECT_EQ(stored, c.Expected == TEntryRefusal::None);
+        EXPECT_EQ(why, c.Expected);
+    }
+}
+
 } // namespace
 } // namespace zq

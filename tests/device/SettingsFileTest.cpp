@@ -103,8 +103,12 @@ TEST(SettingsStart, WarningIsHandedOutOnceAndALaterSaveReportsItsOwnError) {
     AppSettings.MBBPort = 1;
     LoadSettings(dir.Path());
     EXPECT_EQ(AppSettings, DefaultSettings);
-    EXPECT_EQ(TakeSettingsWarning(), "Unable to read " + file);
-    EXPECT_EQ(TakeSettingsWarning(), std::nullopt);
+    const std::optional<TIniFileError> warning = TakeSettingsWarning();
+    ASSERT_TRUE(warning);
+    EXPECT_EQ(std::string(warning->what()), "Unable to read " + file);
+    EXPECT_EQ(warning->FileName(), file);
+    EXPECT_TRUE(warning->Action() == TIniFileError::TAction::Read);
+    EXPECT_FALSE(TakeSettingsWarning());
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("Logs")));
     try {
         SaveSettings(AppSettings, file);
@@ -115,7 +119,7 @@ TEST(SettingsStart, WarningIsHandedOutOnceAndALaterSaveReportsItsOwnError) {
 
     std::filesystem::remove(file);
     LoadSettings(dir.Path());
-    EXPECT_EQ(TakeSettingsWarning(), std::nullopt);
+    EXPECT_FALSE(TakeSettingsWarning());
     AppSettings = DefaultSettings;
 }
 
@@ -131,6 +135,11 @@ TEST_F(SettingsFileTest, ReadRulesFallBackToDefaults) {
         {"[MBTCP]\nPORT=1502", [](auto& s) { EXPECT_EQ(s.MBBPort, 1502); }},
         {"[MBTCP]\nTRIES=100", [](auto& s) { EXPECT_EQ(s.MBBTries, 3); }},
         {"[MBTCP]\nTRIES=0", [](auto& s) { EXPECT_EQ(s.MBBTries, 0); }},
+        {"[MBTCP]\nPROTOCOL=RTU", [](auto& s) { EXPECT_EQ(s.MBBProtocol, TModbusProtocol::Rtu); }},
+        {"[mbtcp]\nprotocol=rtu", [](auto& s) { EXPECT_EQ(s.MBBProtocol, TModbusProtocol::Rtu); }},
+        {"[MBTCP]\nPROTOCOL=ASCII", [](auto& s) { EXPECT_EQ(s.MBBProtocol, TModbusProtocol::Tcp); }},
+        {"[MBTCP]\nPROTOCOL=", [](auto& s) { EXPECT_EQ(s.MBBProtocol, TModbusProtocol::Tcp); }},
+        {"[MBTCP]\nPORT=1502", [](auto& s) { EXPECT_EQ(s.MBBProtocol, TModbusProtocol::Tcp); }},
         {"[VIEW]\nLANGUAGE=0", [](auto& s) { EXPECT_EQ(s.Language, 45); }},
         {"[VIEW]\nLANGUAGE=65535", [](auto& s) { EXPECT_EQ(s.Language, 45); }},
         {"[view]\nlanguage=570", [](auto& s) { EXPECT_EQ(s.Language, 570); }},
@@ -200,8 +209,8 @@ TEST_F(SettingsFileTest, SaveAndLoadRoundTrip) {
     TVelquaSettings s;
     s.MWLeft = 10, s.MWTop = 20, s.MWWidth = 800, s.MWHeight = 600, s.MWState = 3;
     s.MWColWidth = {1, 2, 3, 4, 5};
-    s.MBBIP = "10.1.1.1", s.MBBPort = 1502, s.MBBTries = 0;
-    s.LogErr = false, s.LogReq = true, s.LogAuto = true, s.LogShort = true;
+    s.MBBIP = "10.1.1.1", s.MBBPort = 1502, s.MBBTries = 0, s.MBBProtocol = TModbusProtocol::Rtu;
+    s.LogErr = false, s.LogReq = true, s.LogAuto = true, s.LogShort = true, s.LogScreenLines = 2500;
     s.MBTUpdatePer = 7200000, s.MBTOut = 25;
     s.MBUnitsDir = "D", s.LogsDir = "L", s.Language = 570;
     s.MBUTitle = "Pump", s.MBUID = 9;
@@ -214,6 +223,30 @@ TEST_F(SettingsFileTest, SaveAndLoadRoundTrip) {
     TVelquaSettings back;
     ReadSettingsFile(back, file);
     EXPECT_EQ(back, s);
+}
+
+// A file from before the protocol choice is written as it always was while the protocol stays
+// Modbus TCP; once the key is there it follows the choice.
+TEST_F(SettingsFileTest, ProtocolKeyIsWrittenForRtuOrWhereTheFileHasIt) {
+    TVelquaSettings s;
+    SaveSettings(s, file);
+    const std::string tcpFile = ReadBytes(file);
+    EXPECT_EQ(tcpFile.find("PROTOCOL"), std::string::npos);
+    SaveSettings(s, file);
+    EXPECT_EQ(ReadBytes(file), tcpFile) << "saving again changes nothing";
+
+    s.MBBProtocol = TModbusProtocol::Rtu;
+    SaveSettings(s, file);
+    EXPECT_EQ(TIniFile(file).ReadString("MBTCP", "PROTOCOL", ""), "RTU");
+    TVelquaSettings back;
+    ReadSettingsFile(back, file);
+    EXPECT_EQ(back.MBBProtocol, TModbusProtocol::Rtu);
+
+    s.MBBProtocol = TModbusProtocol::Tcp;
+    SaveSettings(s, file);
+    EXPECT_EQ(TIniFile(file).ReadString("MBTCP", "PROTOCOL", ""), "TCP");
+    ReadSettingsFile(back, file);
+    EXPECT_EQ(back.MBBProtocol, TModbusProtocol::Tcp);
 }
 
 TEST_F(SettingsFileTest, EachSaveTouchesOnlyItsOwnKeys) {
@@ -240,6 +273,64 @@ TEST_F(SettingsFileTest, EachSaveTouchesOnlyItsOwnKeys) {
     EXPECT_EQ(ini.ReadString("MWINDOW", "WIDTH", ""), "1000");
     EXPECT_EQ(ini.ReadString("MWINDOW", "COLWIDTH5", ""), "80");
     EXPECT_EQ(ini.ReadString("MBTCP", "PORT", ""), "2000");
+}
+
+TEST_F(SettingsFileTest, TrafficEntriesAreReadButNeverWritten) {
+    EXPECT_EQ(ReadWith("[TRAFFIC]\nENTRIES=5000\n").TrafficEntries, 5000u);
+    for (const char* bad : {"999", "2000001", "05000", "many", ""})
+        EXPECT_EQ(ReadWith(std::string("[TRAFFIC]\nENTRIES=") + bad + "\n").TrafficEntries, 100000u) << bad;
+
+    // A file without the key is written as before the key existed; one with it keeps it.
+    std::filesystem::remove(file);
+    TVelquaSettings s;
+    s.TrafficEntries = 5000;
+    SaveSettings(s, file);
+    SaveWindowSettings(s, file);
+    EXPECT_EQ(ReadBytes(file).find("TRAFFIC"), std::string::npos);
+    WriteBytes(file, ReadBytes(file) + "[TRAFFIC]\nENTRIES=20000\n");
+    s.MBBPort = 1503;
+    SaveSettings(s, file);
+    TVelquaSettings back;
+    ReadSettingsFile(back, file);
+    EXPECT_EQ(back.TrafficEntries, 20000u);
+    EXPECT_EQ(back.MBBPort, 1503);
+}
+
+TEST_F(SettingsFileTest, ScreenLinesKeyIsReadByItsRangeAndWrittenOnlyWhenItSaysSomething) {
+    struct TCase {
+        std::string Value;
+        std::int32_t Lines;
+    };
+    for (const TCase& c : {TCase{"", 1000000}, TCase{"5000", 5000}, TCase{"100", 100}, TCase{"99", 1000000},
+                           TCase{"100000000", 100000000}, TCase{"100000001", 1000000}, TCase{"05000", 1000000},
+                           TCase{"many", 1000000}}) {
+        const std::string text = c.Value.empty() ? "[MBLOG]\nAUTO=1\n" : "[MBLOG]\nSCREENLINES=" + c.Value + "\n";
+        EXPECT_EQ(ReadWith(text).LogScreenLines, c.Lines) << c.Value;
+    }
+
+    // A malformed value is written back corrected.
+    TVelquaSettings s;
+    SaveSettings(s, file);
+    EXPECT_EQ(TIniFile(file).ReadString("MBLOG", "SCREENLINES", ""), "1000000");
+
+    // A file without the key keeps its bytes through a save of the default.
+    WriteBytes(file, "[MBLOG]\nAUTO=1\n");
+    SaveSettings(s, file);
+    const std::string saved = ReadBytes(file);
+    EXPECT_EQ(saved.find("SCREENLINES"), std::string::npos);
+    SaveSettings(s, file);
+    EXPECT_EQ(ReadBytes(file), saved);
+
+    s.LogScreenLines = 20000;
+    SaveSettings(s, file);
+    EXPECT_EQ(TIniFile(file).ReadString("MBLOG", "SCREENLINES", ""), "20000");
+    TVelquaSettings back;
+    ReadSettingsFile(back, file);
+    EXPECT_EQ(back.LogScreenLines, 20000);
+    // Back to the default: a key the file holds says so.
+    s.LogScreenLines = DefaultSettings.LogScreenLines;
+    SaveSettings(s, file);
+    EXPECT_EQ(TIniFile(file).ReadString("MBLOG", "SCREENLINES", ""), "1000000");
 }
 
 TEST_F(SettingsFileTest, FailedSaveRaisesWithTheFileName) {

@@ -87,6 +87,7 @@ TEST(SettingsInputRead, AcceptedFormReachesEveryField) {
     TSettingsInput in = ValidInput();
     in.Port = "1502";
     in.Tries = "7";
+    in.Protocol = TModbusProtocol::Rtu;
     in.Log = {false, true, false, false, true, true, false, true, true, true, false};
     in.UpdatePer = "2";
     in.UpdatePerUnit = 3;
@@ -97,6 +98,7 @@ TEST(SettingsInputRead, AcceptedFormReachesEveryField) {
     EXPECT_EQ(s.MBBIP, "10.0.0.1");
     EXPECT_EQ(s.MBBPort, 1502);
     EXPECT_EQ(s.MBBTries, 7);
+    EXPECT_EQ(s.MBBProtocol, TModbusProtocol::Rtu);
     EXPECT_EQ(s.MBTUpdatePer, 7200000);
     EXPECT_EQ(s.MBTOut, 250);
     EXPECT_EQ(s.MBUID, 17);

@@ -9,7 +9,7 @@ TVelquaSettings Changed() {
     TVelquaSettings s;
     s.MWLeft = 1, s.MWTop = 2, s.MWWidth = 3, s.MWHeight = 4, s.MWState = 1;
     s.MWColWidth = {1, 2, 3, 4, 5};
-    s.MBBIP = "10.0.0.1", s.MBBPort = 1502, s.MBBTries = 9;
+    s.MBBIP = "10.0.0.1", s.MBBPort = 1502, s.MBBTries = 9, s.MBBProtocol = TModbusProtocol::Rtu;
     s.LogErr = false, s.LogReq = true, s.LogRep = false, s.LogSpeed = false, s.LogUID = true;
     s.LogUNM = true, s.LogReg = false, s.LogVal = true, s.LogShort = true, s.LogAuto = true;
     s.LogClearOnCon = false;

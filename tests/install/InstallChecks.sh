@@ -54,6 +54,7 @@ installed_files() {
         usr/bin/zq485cl-cli
         usr/bin/zq485cl-sim
         usr/share/zq485cl/Demo.dmu
+        usr/share/doc/zq485cl/copyright
         usr/share/applications/zq485cl.desktop
         usr/share/icons/hicolor/scalable/apps/zq485cl.svg
         usr/share/man/man1/zq485cl.1.gz

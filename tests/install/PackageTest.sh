@@ -24,12 +24,15 @@ while read -r file; do
 done < <(installed_files)
 
 expect "package name" zq485cl "$(dpkg-deb -f "$deb" Package)"
+# One version: the package says what the window and the About box say.
+expect "package version" "$(sed -n 's/^ *\/\* *2 VERSION \*\/ "\(.*\)",$/\1/p' "$source_dir/src/i18n/BuiltInTables.cpp" | head -1)" \
+    "$(dpkg-deb -f "$deb" Version)"
 depends=$(dpkg-deb -f "$deb" Depends)
 # Package names alone, one a line: "libc6 (>= 2.34), libqt6core6 | x" gives
 # libc6, libqt6core6 and x.
 depends_names=$(sed 's/ *([^)]*)//g; s/ *[,|] */\n/g' <<<"$depends")
 # Found from the programs' shared libraries, so the C++ runtime is there.
-for needed in libc6 libstdc++6 $( ((has_program)) && echo libqt6widgets6); do
+for needed in libc6 libstdc++6 $( ((has_program)) && echo libqt6widgets6 xdg-utils qt6-translations-l10n); do
     if grep -qxF "$needed" <<<"$depends_names"; then pass "depends on $needed"; else fail "Depends lacks $needed: $depends"; fi
 done
 if grep -q libmodbus <<<"$depends_names"; then fail "depends on libmodbus: $depends"; else pass "no libmodbus dependency"; fi

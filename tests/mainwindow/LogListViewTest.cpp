@@ -119,6 +119,41 @@ private slots:
         QCOMPARE(f.Row(0), QString("after"));
     }
 
+    void TheOldestLinesLeaveInOneRemovalAndTheEndStaysInView() {
+        TLogFixture f;
+        f.Lines.SetLimit(100);
+        f.Append(0, 100);
+        f.View.Flush();
+        QSignalSpy removed(f.View.model(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(f.View.model(), &QAbstractItemModel::rowsInserted);
+        // Between two batches the store drops lines the view still shows: no row reads another line.
+        f.Append(100, 125);
+        QCOMPARE(f.Row(0), QString());
+        QCOMPARE(f.Row(40), QString::fromStdString(LineNumber(40)));
+        f.View.Flush();
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(inserted.count(), 1);
+        const int rows = f.View.model()->rowCount();
+        QCOMPARE(static_cast<std::size_t>(rows), f.Lines.Count());
+        QVERIFY(rows <= 100);
+        QCOMPARE(f.Row(0), QString::fromStdString(LineNumber(125 - rows)));
+        QCOMPARE(f.Row(rows - 1), QString::fromStdString(LineNumber(124)));
+        QVERIFY(f.RowInView(rows - 1));
+    }
+
+    void TheLinesTheUserReadsStayInViewWhileTheOldestGo() {
+        TLogFixture f;
+        f.Lines.SetLimit(1000);
+        f.Append(0, 1000);
+        f.View.Flush();
+        f.View.scrollTo(f.View.model()->index(500, 0), QAbstractItemView::PositionAtTop);
+        QCOMPARE(f.Row(f.View.TopIndex()), QString::fromStdString(LineNumber(500)));
+        f.Append(1000, 1150);
+        f.View.Flush();
+        QVERIFY(f.Lines.Dropped() > 0);
+        QCOMPARE(f.Row(f.View.TopIndex()), QString::fromStdString(LineNumber(500)));
+    }
+
     void LongLinesAreNotCutShort() {
         TLogFixture f;
         f.Append(0, 1);

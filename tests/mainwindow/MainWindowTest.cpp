@@ -280,11 +280,35 @@ private slots:
         TfmMain_ZQ485CL& window = f.Show();
         QTRY_COMPARE(f.Prompt.Shown.size(), std::size_t{1});
         QCOMPARE(f.Prompt.Shown[0].Caption, std::string("WARNING"));
-        QCOMPARE(f.Prompt.Shown[0].Text, "Unable to read " + file);
+        QCOMPARE(f.Prompt.Shown[0].Text, "Unable to read " + file + "\nIs a directory");
         QVERIFY(!zq::TakeSettingsWarning());
         QVERIFY(window.close());
         QCOMPARE(f.Prompt.Shown.size(), std::size_t{2});
-        QCOMPARE(f.Prompt.Shown[1].Text, "Unable to write to " + file);
+        QCOMPARE(f.Prompt.Shown[1].Text, "Unable to write to " + file + "\nIs a directory");
+    }
+
+    // A folder that holds the settings but cannot be written (a write-protected stick): said once in
+    // the log and the event panel, no box at start, and closing never waits for an answer.
+    void ReadOnlyFolderIsToldOnceWithoutABox() {
+        TWindowFixture f;
+        const QString dir = f.Dir.path();
+        QFile settings(dir + "/Velqua.ini");
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[VIEW]\r\nLANGUAGE=45\r\n");
+        settings.close();
+        QVERIFY(QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                               QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        TfmMain_ZQ485CL& window = f.Show();
+        QCoreApplication::processEvents();
+        const QStringList log = f.Log();
+        QCOMPARE(log.size(), 1);
+        QVERIFY2(log[0].endsWith(": Settings and devices are read from " + dir +
+                                 ", which cannot be written: changes will not be kept there."),
+                 qPrintable(log[0]));
+        QCOMPARE(f.Panel(zq::kPanelEvent), log[0]);
+        QVERIFY(window.close());
+        QVERIFY(f.Prompt.Shown.empty());
+        QVERIFY(QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
 
     void RestoringGeometry_data() {

@@ -277,11 +277,12 @@ private slots:
         const auto state = [&] { return f.Control<QLabel>("lbMBURegistersState")->text(); };
         QCOMPARE(state(), QString("Awaits writing: 1"));
 
-        const zq::engine::TMBUConnection* before = controller.Engine();
         const int results = controller.Results();
         closeNow = true;
         QTRY_VERIFY_WITH_TIMEOUT(server.Accepted() == 2 && controller.Results() > results + 2, 5000);
-        QVERIFY(controller.Engine() != before);
+        // The old engine is idle when the reconnect comes after its pause, so the new one may take
+        // its address: the reconnect shows in the log.
+        QCOMPARE(f.Log().filter(": Connection to 127.0.0.1:").size(), 2);
         QCOMPARE(state(), QString("Awaits writing: 1"));
         QCOMPARE(tabs->currentIndex(), 1);
         QCOMPARE(pane->ShownGroupIndex(), 1);

@@ -57,6 +57,7 @@ public:
     void UpdateReadCells(std::uint16_t first, std::uint16_t last) override {
         ReadCells.push_back(std::to_string(first) + "-" + std::to_string(last));
     }
+    void ReconnectPauseShown(const std::string& text) override { Pauses.push_back(text); }
 
     std::string Tcp, Modbus, ModbusLabel, Caption;
     TStateColour TcpColour = TStateColour::Green;
@@ -72,6 +73,7 @@ public:
     std::vector<engine::TMBUTransferWindow*> ShownGroups;
     std::vector<TMBUConnection*> WindowsChanges;
     std::vector<std::string> ReadCells;
+    std::vector<std::string> Pauses;
     std::function<void()> OnWait;
 };
 
@@ -295,6 +297,86 @@ TEST_F(ControllerTest, ReconnectThatFailsWithoutAnEventGoesOnWithTheNextTry) {
     EXPECT_EQ(view.Caption, "Connect");
 }
 
+TEST_F(ControllerTest, EachReconnectTryWaitsAPauseThatGrowsUpToTheShortestUpdatePeriod) {
+    settings.MBBTries = 4;
+    // A new engine reads at once; the disabled group's shorter period does not count.
+    settings.MBURHGroups = {TMBURHGroup{0, 3, 2000, true, "Main"}, TMBURHGroup{10, 10, 700, false, "Off"}};
+    test::TFakeModbusServer server;
+    server.Then(DeviceAnswer);
+    for (int i = 0; i < 20; ++i)
+        server.Then(test::TFakeActions{test::CloseConnection()});
+    Click(server.Port());
+    ASSERT_TRUE(StepUntilStopped(400));
+    EXPECT_EQ(view.Pauses, (std::vector<std::string>{"Link lost: try 1 of 4 in 0.5 s",
+                                                     "Link lost: try 2 of 4 in 1 s",
+                                                     "Link lost: try 3 of 4 in 2 s",
+                                                     "Link lost: try 4 of 4 in 2 s"}));
+    EXPECT_EQ(server.Accepted(), 5);
+    EXPECT_FALSE(controller.ReconnectWaiting());
+}
+
+TEST(ReconnectPause, DoublesFromHalfASecondUpToItsCap) {
+    using std::chrono::milliseconds;
+    struct TCase {
+        int Spent;
+        milliseconds Cap;
+        milliseconds Pause;
+    };
+    for (const TCase& c : {TCase{0, milliseconds(5000), milliseconds(500)},
+                           TCase{1, milliseconds(5000), milliseconds(1000)},
+                           TCase{2, milliseconds(5000), milliseconds(2000)},
+                           TCase{3, milliseconds(5000), milliseconds(4000)},
+                           TCase{4, milliseconds(5000), milliseconds(5000)},
+                           TCase{90, milliseconds(5000), milliseconds(5000)},
+                           TCase{3, milliseconds(1500), milliseconds(1500)},
+                           TCase{0, milliseconds(25), milliseconds(500)},
+                           TCase{5, milliseconds(25), milliseconds(500)}})
+        EXPECT_EQ(ReconnectPause(c.Spent, c.Cap), c.Pause) << c.Spent << " spent, cap " << c.Cap.count();
+
+    TVelquaSettings s;
+    EXPECT_EQ(ReconnectPauseCap(s), kReconnectPauseMax) << "no group";
+    s.MBURHGroups = {TMBURHGroup{0, 1, 60000, true, "A"}, TMBURHGroup{5, 6, 2000, true, "B"},
+                     TMBURHGroup{9, 9, 700, false, "off"}};
+    EXPECT_EQ(ReconnectPauseCap(s), milliseconds(2000)) << "the shortest enabled update period";
+    s.MBURHGroups[1].UpdatePer = 100;
+    EXPECT_EQ(ReconnectPauseCap(s), kReconnectPauseFirst);
+
+    EXPECT_EQ(PauseSeconds(milliseconds(500), PlainLocaleFormat()), "0.5");
+    EXPECT_EQ(PauseSeconds(milliseconds(2000), PlainLocaleFormat()), "2");
+    EXPECT_EQ(PauseSeconds(milliseconds(1500), PlainLocaleFormat()), "1.5");
+}
+
+TEST_F(ControllerTest, ThePauseKeepsTheEngineAndDisconnectEndsItAtOnce) {
+    settings.MBBTries = 3;
+    settings.MBURHGroups = {TMBURHGroup{0, 3, 25, true, "Main"}};
+    test::TFakeModbusServer server;
+    server.Then(DeviceAnswer);
+    server.Then(test::TFakeActions{test::CloseConnection()});
+    Click(server.Port());
+    for (int i = 0; i < 40 && !controller.ReconnectWaiting(); ++i)
+        Step();
+    ASSERT_TRUE(controller.ReconnectWaiting());
+    TMBUConnection* waiting = controller.Engine();
+    ASSERT_NE(waiting, nullptr) << "the grid keeps its windows while the connection waits";
+    EXPECT_TRUE(waiting->Paused());
+    EXPECT_EQ(controller.Tag(), 1);
+    EXPECT_EQ(view.Caption, "Disconnect");
+    EXPECT_EQ(view.Tcp, " no link");
+    EXPECT_FALSE(view.SetupEnabled);
+    EXPECT_EQ(Panel(kPanelEvent), "Link lost: try 1 of 3 in 0.5 s");
+    const int requests = controller.Requests();
+
+    controller.btConnectionClick();
+    EXPECT_FALSE(controller.ReconnectWaiting());
+    EXPECT_EQ(controller.Tag(), 0);
+    EXPECT_EQ(controller.Engine(), nullptr);
+    EXPECT_EQ(CountStarting(view.Lines, Time() + ": Disconnection from"), 1);
+    EXPECT_EQ(view.Lines.back(), "") << "the footer";
+    Step(5);
+    EXPECT_EQ(server.Accepted(), 1) << "no try after Disconnect";
+    EXPECT_EQ(controller.Requests(), requests);
+}
+
 TEST_F(ControllerTest, ExceptionEverywhereIsNeitherExecutedNorErrorAndTheDeviceIsLinked) {
     test::TLibModbusServer server(10); // registers 100.. do not exist: exception 2
     settings.MBURHGroups = {TMBURHGroup{100, 103, 25, true, "Missing"}};
@@ -308,6 +390,54 @@ TEST_F(ControllerTest, ExceptionEverywhereIsNeitherExecutedNorErrorAndTheDeviceI
     EXPECT_EQ(view.ModbusColour, TStateColour::Green);
     EXPECT_EQ(view.Lines.back(), Time() + ": Exception ModBus №2 \"illegal data address\" ( <1 ms)");
     EXPECT_EQ(controller.Tag(), 1);
+}
+
+// A transparent converter: the header names the protocol, and a garbled reply is an error of its
+// own that neither times out nor reconnects.
+TEST_F(ControllerTest, RtuLinkNamesItsProtocolAndCountsACrcErrorWithoutReconnecting) {
+    test::TFakeModbusServer server(test::TFakeFraming::Rtu);
+    const auto good = [](const TBytes& r) { return test::Reply(test::RtuReadReply(r, {1, 2, 3, 4})); };
+    server.Then(good);
+    server.Then([](const TBytes& r) {
+        TBytes garbled = test::RtuReadReply(r, {1, 2, 3, 4});
+        garbled.back() ^= 0x01;
+        return test::Reply(garbled);
+    });
+    server.Then(good);
+    settings.MBBProtocol = TModbusProtocol::Rtu;
+    settings.MBTOut = 200; // the CRC error is known when the time-out has passed
+    Click(server.Port());
+    ASSERT_GE(view.Lines.size(), 4u);
+    EXPECT_NE(view.Lines[1].find(" 17: Boiler (Modbus RTU over TCP) "), std::string::npos) << view.Lines[1];
+    EXPECT_EQ(view.Lines[0].size(), view.Lines[1].size());
+
+    Step(2);
+    EXPECT_EQ(view.Lines.back(), Time() + ": Error (link) \"CRC error\" ( <1 ms)");
+    const engine::TMBUOperation op = controller.Engine()->Operation();
+    EXPECT_TRUE(op.CrcError);
+    EXPECT_FALSE(op.TimedOut);
+    EXPECT_FALSE(op.NotConnected);
+    EXPECT_EQ(Panel(kPanelErrors), "Errors: 1");
+    EXPECT_EQ(controller.ResultCounts(rkLink), 1);
+    EXPECT_EQ(view.ModbusColour, TStateColour::Olive);
+
+    Step();
+    EXPECT_TRUE(view.Lines.back().starts_with(Time() + ": Received register values data"));
+    EXPECT_EQ(Panel(kPanelExecuted), "Executed: 2");
+    EXPECT_EQ(controller.Tag(), 1);
+    EXPECT_EQ(std::count_if(view.Lines.begin(), view.Lines.end(),
+                            [](const std::string& l) { return l.find("Connection to") != std::string::npos; }),
+              1)
+        << "no reconnect";
+    EXPECT_EQ(server.Accepted(), 1);
+}
+
+TEST_F(ControllerTest, ModbusTcpHeaderStaysAsItWas) {
+    test::TLibModbusServer server(10);
+    Click(server.Port());
+    ASSERT_GE(view.Lines.size(), 2u);
+    EXPECT_NE(view.Lines[1].find(" 17: Boiler -"), std::string::npos) << view.Lines[1];
+    EXPECT_EQ(view.Lines[1].find("Modbus"), std::string::npos);
 }
 
 // The write set lives in the engine's windows; an engine replaced by a reconnect, or ended by a
@@ -338,12 +468,14 @@ TEST_F(WriteSetAcrossEnginesTest, AReconnectKeepsTheEntriesAndTheUsersDisconnect
     Step();
     Mark(2, 77);
     Mark(3, 5);
-    const TMBUConnection* first = controller.Engine();
+    // The old engine is idle when the reconnect comes after its pause, so the new one may
+    // take its address: a new engine shows by the windows it adds.
+    const std::size_t windowsChanges = view.WindowsChanges.size();
     for (int i = 0; i < 20 && server.Accepted() < 2; ++i)
         Step();
     Step();
     ASSERT_EQ(server.Accepted(), 2);
-    ASSERT_NE(controller.Engine(), first);
+    ASSERT_GT(view.WindowsChanges.size(), windowsChanges) << "a new engine";
     EXPECT_EQ(Entry(2), 77);
     EXPECT_EQ(Entry(3), 5);
     EXPECT_EQ(controller.PendingEntries(), 2u);
@@ -591,6 +723,33 @@ TEST_F(LogFileControllerTest, WriteFailureIsShownPerLineAndTheExchangeGoesOn) {
     EXPECT_EQ(prompt.Boxes.size(), view.Lines.size());
     EXPECT_EQ(prompt.Boxes[0], "ERROR|File write error\n" + dir.File("Velqua.log"));
     EXPECT_EQ(CountStarting(view.Lines, Time() + ": Disconnection"), 1);
+}
+
+TEST_F(LogFileControllerTest, TheScreenKeepsTheNewestLinesAndTheFileEveryOne) {
+    settings.LogAuto = true;
+    settings.LogReq = true;
+    settings.LogScreenLines = 100;
+    test::TFakeModbusServer server;
+    for (int i = 0; i < 200; ++i)
+        server.Then(DeviceAnswer);
+    Click(server.Port());
+    Step(80);
+    controller.btConnectionClick();
+    const TLogLines& lines = controller.LogLines();
+    EXPECT_LE(lines.Count(), 100u);
+    EXPECT_GT(lines.Dropped(), 0u);
+    EXPECT_EQ(lines[lines.Count() - 1], view.Lines.back()) << "the newest line is kept";
+    EXPECT_EQ(lines.Dropped() + lines.Count(), view.Lines.size());
+    EXPECT_EQ(test::ReadBytes(dir.File("Velqua.log")), Joined()) << "the log file keeps every line";
+
+    const std::string saved = dir.File("saved.log");
+    ASSERT_TRUE(controller.btLogSaveAsClick(saved));
+    const std::string text = test::ReadBytes(saved);
+    EXPECT_TRUE(text.starts_with("--- " + std::to_string(lines.Dropped()) +
+                                 " older lines are not in this file: the on-screen log keeps the newest 100 "
+                                 "lines ---\r\n" +
+                                 std::string(lines[0]) + "\r\n"))
+        << text.substr(0, 200);
 }
 
 TEST_F(LogFileControllerTest, SaveAsWritesEveryLineOrSaysItCouldNot) {

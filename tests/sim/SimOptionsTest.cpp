@@ -55,6 +55,14 @@ TEST(SimOptions, ReadsEveryOption) {
     EXPECT_TRUE(o.quiet);
 }
 
+TEST(SimOptions, RtuWithItsCrcErrorRate) {
+    EXPECT_FALSE(Parse({}).options->rtu);
+    const auto parsed = Parse({"--rtu", "--crc-error-rate", "0.125"});
+    ASSERT_TRUE(parsed.options) << parsed.message;
+    EXPECT_TRUE(parsed.options->rtu);
+    EXPECT_DOUBLE_EQ(parsed.options->crcErrorRate, 0.125);
+}
+
 TEST(SimOptions, UnitAnyAnswersEveryUnit) {
     const auto parsed = Parse({"--unit", "any"});
     ASSERT_TRUE(parsed.options);
@@ -102,6 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArguments{{"--exception-rate", "0.5:0"}, "--exception-rate"},
                       BadArguments{{"--exception-rate", "0.5:256"}, "--exception-rate"},
                       BadArguments{{"--seed", "4294967296"}, "--seed"},
+                      BadArguments{{"--crc-error-rate", "0.1"}, "--crc-error-rate needs --rtu"},
+                      BadArguments{{"--rtu", "--crc-error-rate", "1.5"}, "--crc-error-rate"},
                       BadArguments{{"--unknown"}, "--unknown"}, BadArguments{{"--delay"}, "--delay"},
                       BadArguments{{"stray"}, "stray"}),
     [](const auto& info) {

@@ -37,8 +37,9 @@ protected:
         ASSERT_TRUE(started.ok) << started.error;
     }
 
-    std::unique_ptr<TModBusClient> Connected() {
+    std::unique_ptr<TModBusClient> Connected(TModbusProtocol protocol = TModbusProtocol::Tcp) {
         auto client = std::make_unique<TModBusClient>();
+        client->Protocol = protocol;
         client->Host = "127.0.0.1";
         client->Port = server_->Port();
         client->AutoConnect = false;
@@ -47,6 +48,7 @@ protected:
         client->TimeOut = 2000;
         client->OnTimeOutWait = [this](TModBusClient&) { server_->Poll(0); };
         client->OnTimeOutError = [this](TModBusClient&) { events_.push_back("timeout"); };
+        client->OnCrcError = [this](TModBusClient&) { events_.push_back("crc"); };
         client->OnResponseError = [this](std::uint8_t fc, std::uint8_t code, const TModBusResponseBuffer&) {
             events_.push_back("error " + std::to_string(fc) + " " + std::to_string(code));
         };
@@ -188,6 +190,47 @@ TEST_F(SimServerTest, SplitRepliesArriveInPiecesAndStillSucceed) {
     EXPECT_EQ(read[7], 4242);
     EXPECT_TRUE(events_.empty());
     EXPECT_THAT(log_.str(), HasSubstr("fc 3 regs 0..124 ok, 3 pieces"));
+}
+
+// A transparent converter: the fault switches work as over Modbus TCP.
+TEST_F(SimServerTest, RtuServesBothWriteFunctionsAndReadsInPieces) {
+    Start({.splitPieces = 3, .rtu = true});
+    auto client = Connected(TModbusProtocol::Rtu);
+    ASSERT_TRUE(client->WriteRegister(7, 4242));
+    const std::uint16_t many[] = {1, 2};
+    ASSERT_TRUE(client->WriteRegisters(8, many));
+    std::vector<std::uint16_t> read(125);
+    ASSERT_TRUE(client->ReadHoldingRegisters(0, 125, read));
+    EXPECT_THAT(std::vector<std::uint16_t>(read.begin() + 7, read.begin() + 10), ElementsAre(4242, 1, 2));
+    EXPECT_TRUE(events_.empty());
+    EXPECT_THAT(log_.str(), HasSubstr("fc 3 regs 0..124 ok, 3 pieces"));
+}
+
+TEST_F(SimServerTest, RtuCrcErrorRateCorruptsTheReplies) {
+    Start({.rtu = true, .crcErrorRate = 1.0});
+    auto client = Connected(TModbusProtocol::Rtu);
+    client->TimeOut = 200;
+    EXPECT_FALSE(ReadOne(*client));
+    EXPECT_THAT(events_, ElementsAre("crc"));
+    EXPECT_THAT(log_.str(), HasSubstr("fc 3 regs 0..0 ok, CRC corrupted"));
+}
+
+TEST_F(SimServerTest, RtuMissingUnitStaysSilentAndABadCrcRequestIsSkipped) {
+    Start({.unit = 5, .rtu = true});
+    auto client = Connected(TModbusProtocol::Rtu);
+    client->TimeOut = 200;
+    EXPECT_FALSE(ReadOne(*client));
+    EXPECT_THAT(events_, ElementsAre("timeout"));
+    EXPECT_THAT(log_.str(), HasSubstr("not answered (no such unit)"));
+
+    // Noise and a request with a broken CRC before a good one: only the good one is answered.
+    const int fd = RawConnection();
+    const Bytes sent = {0xFF, 0x05, 0x03, 0x00, 0x0A, 0x00, 0x01, 0x00, 0x00,
+                        0x05, 0x03, 0x00, 0x0A, 0x00, 0x01, 0xA5, 0x8C};
+    ::send(fd, sent.data(), sent.size(), 0);
+    const Bytes reply = ReceiveOnce(fd);
+    ASSERT_EQ(reply.size(), 7u);
+    EXPECT_THAT(Bytes(reply.begin(), reply.begin() + 3), ElementsAre(0x05, 0x03, 0x02));
 }
 
 TEST_F(SimServerTest, DroppedRequestsEndInTimeOuts) {

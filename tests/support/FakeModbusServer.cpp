@@ -1,5 +1,7 @@
 #include "FakeModbusServer.h"
 
+#include "Crc16.h"
+
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -43,6 +45,28 @@ void PushWord(TBytes& bytes, std::uint16_t word) {
 }
 } // namespace
 
+TBytes RtuFrame(TBytes body) {
+    const std::uint16_t crc = ModbusCrc16(body);
+    body.push_back(static_cast<std::uint8_t>(crc & 0xFF));
+    body.push_back(static_cast<std::uint8_t>(crc >> 8));
+    return body;
+}
+
+TBytes RtuReadReply(const TBytes& request, const std::vector<std::uint16_t>& values) {
+    TBytes body{request.at(0), request.at(1), static_cast<std::uint8_t>(2 * values.size())};
+    for (const std::uint16_t value : values)
+        PushWord(body, value);
+    return RtuFrame(std::move(body));
+}
+
+TBytes RtuWriteReply(const TBytes& request) {
+    return RtuFrame(TBytes(request.begin(), request.begin() + 6));
+}
+
+TBytes RtuExceptionReply(const TBytes& request, std::uint8_t code) {
+    return RtuFrame({request.at(0), static_cast<std::uint8_t>(request.at(1) | 0x80), code});
+}
+
 TBytes Frame(std::uint16_t transactionId, std::uint8_t unitId, const TBytes& pdu) {
     TBytes frame;
     PushWord(frame, transactionId);
@@ -85,7 +109,7 @@ TBytes ExceptionReply(const TBytes& request, std::uint8_t code) {
     return ReplyTo(request, {static_cast<std::uint8_t>(FunctionOf(request) | 0x80), code});
 }
 
-TFakeModbusServer::TFakeModbusServer() {
+TFakeModbusServer::TFakeModbusServer(TFakeFraming framing) : Framing_(framing) {
     Start();
 }
 
@@ -149,9 +173,8 @@ bool TFakeModbusServer::OnReadable(int client) {
     if (got <= 0)
         return false;
     Pending_.insert(Pending_.end(), chunk, chunk + got);
-    // Requests are cut by the MBAP Length: 6 + Length bytes each.
-    while (Pending_.size() >= 6 && Pending_.size() >= 6u + WordAt(Pending_, 4)) {
-        const auto end = Pending_.begin() + 6 + WordAt(Pending_, 4);
+    while (const std::size_t size = RequestSize()) {
+        const auto end = Pending_.begin() + static_cast<std::ptrdiff_t>(size);
         TBytes request(Pending_.begin(), end);
         Pending_.erase(Pending_.begin(), end);
         TFakeStep step;
@@ -168,6 +191,23 @@ bool TFakeModbusServer::OnReadable(int client) {
             return false;
     }
     return true;
+}
+
+std::size_t TFakeModbusServer::RequestSize() const {
+    std::size_t size = 0;
+    switch (Framing_) {
+    case TFakeFraming::Mbap:
+        // 6 + Length bytes.
+        if (Pending_.size() >= 6)
+            size = 6u + WordAt(Pending_, 4);
+        break;
+    case TFakeFraming::Rtu:
+        // Function 16 says its size in its byte count (9 + count); the client's others are 8.
+        if (Pending_.size() >= 2)
+            size = Pending_[1] != 16 ? 8 : Pending_.size() >= 7 ? 9u + Pending_[6] : 0;
+        break;
+    }
+    return size != 0 && Pending_.size() >= size ? size : 0;
 }
 
 bool TFakeModbusServer::Perform(int client, const TFakeActions& actions) {

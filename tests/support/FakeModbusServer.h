@@ -1,8 +1,8 @@
 #pragma once
-// A scriptable Modbus TCP peer for tests, on 127.0.0.1 and an ephemeral port.
+// A scriptable Modbus TCP (or RTU over TCP) peer for tests, on 127.0.0.1 and an ephemeral port.
 //
 // The server accepts one connection at a time (a new one replaces the old), cuts the incoming
-// stream into requests by the MBAP Length field, records every request (header-only probes
+// stream into requests by the MBAP Length field (RTU: by the function code's request length), records every request (header-only probes
 // included) and answers the N-th request with the N-th scripted step. A request beyond the
 // script gets no answer (a silent device). Its loop runs on a background thread that exists
 // only in tests; the destructor stops it within a few milliseconds.
@@ -49,6 +49,17 @@ TFakeActions InPieces(const TBytes& bytes, const std::vector<std::size_t>& cuts,
 // No answer at all.
 TFakeActions Silence();
 
+// How the server cuts requests out of the stream.
+enum class TFakeFraming { Mbap, Rtu };
+
+// RTU frame helpers. An RTU frame is unit id, PDU and CRC-16 (low byte first).
+TBytes RtuFrame(TBytes body);
+// Function 3 reply to an RTU request with the given registers.
+TBytes RtuReadReply(const TBytes& request, const std::vector<std::uint16_t>& values);
+// The reply to an RTU function 6 or 16 request: its first 6 bytes and a CRC.
+TBytes RtuWriteReply(const TBytes& request);
+TBytes RtuExceptionReply(const TBytes& request, std::uint8_t code);
+
 // Frame helpers. A frame is the MBAP header (Length computed) followed by the PDU.
 TBytes Frame(std::uint16_t transactionId, std::uint8_t unitId, const TBytes& pdu);
 std::uint16_t TransactionIdOf(const TBytes& frame);
@@ -67,7 +78,7 @@ TBytes ExceptionReply(const TBytes& request, std::uint8_t code);
 
 class TFakeModbusServer final : public TLoopbackServer {
 public:
-    TFakeModbusServer();
+    explicit TFakeModbusServer(TFakeFraming framing = TFakeFraming::Mbap);
     ~TFakeModbusServer() override;
 
     // Appends the answer to the next unanswered request.
@@ -101,6 +112,9 @@ private:
     std::vector<TBytes> Requests_;
     TBytes Greeting_;
     TBytes Pending_; // received bytes not yet cut into a request (server thread only)
+    TFakeFraming Framing_;
+    // The size of the first request in Pending_, 0 while it is incomplete.
+    std::size_t RequestSize() const;
     int Accepted_ = 0;
     bool ClientOpen_ = false;
 };

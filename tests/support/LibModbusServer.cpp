@@ -6,7 +6,8 @@
 
 namespace zq::test {
 
-TLibModbusServer::TLibModbusServer(int registerCount) : RegisterCount_(registerCount) {
+TLibModbusServer::TLibModbusServer(int registerCount, std::uint16_t port)
+    : TLoopbackServer(port), RegisterCount_(registerCount) {
     // The context only frames and answers; the connection comes from the loopback listener.
     Context_ = modbus_new_tcp("127.0.0.1", Port());
     Mapping_ = modbus_mapping_new(0, 0, registerCount, 0);

@@ -22,7 +22,8 @@ namespace zq::test {
 
 class TLibModbusServer final : public TLoopbackServer {
 public:
-    explicit TLibModbusServer(int registerCount = 1000);
+    // port 0: an ephemeral one.
+    explicit TLibModbusServer(int registerCount = 1000, std::uint16_t port = 0);
     ~TLibModbusServer() override;
 
     // Delay before each reply (0 by default).

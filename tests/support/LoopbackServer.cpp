@@ -17,13 +17,17 @@ namespace {
 constexpr int kPollSliceMs = 5;
 }
 
-TLoopbackServer::TLoopbackServer() {
+TLoopbackServer::TLoopbackServer(std::uint16_t port) {
     Listener_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
+    address.sin_port = htons(port);
     socklen_t length = sizeof address;
+    // The old server's connections may still linger on the port.
+    const int reuse = 1;
+    if (Listener_ >= 0)
+        setsockopt(Listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     if (Listener_ < 0 || bind(Listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         listen(Listener_, 4) != 0 ||
         getsockname(Listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {

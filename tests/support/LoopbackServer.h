@@ -26,7 +26,9 @@ public:
     int Refused() const { return Refused_; }
 
 protected:
-    TLoopbackServer();
+    // port 0: an ephemeral one; another: that port again, as a server that comes back after it
+    // went away.
+    explicit TLoopbackServer(std::uint16_t port = 0);
     virtual ~TLoopbackServer();
 
     void Start();

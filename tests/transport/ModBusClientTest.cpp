@@ -1,6 +1,7 @@
 // TModBusClient against a scripted peer on loopback.
 #include "ModBusClient.h"
 
+#include "ClientFixture.h"
 #include "FakeModbusServer.h"
 #include "RefusedPort.h"
 #include "StalledPort.h"
@@ -27,43 +28,6 @@ using namespace zq::test;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using Clock = std::chrono::steady_clock;
-
-// Records the client's events as short texts, in order.
-class ModBusClientTest : public testing::Test {
-protected:
-    ModBusClientTest() {
-        Client.Host = "127.0.0.1";
-        Client.Port = Server.Port();
-        Client.AutoConnect = false;
-        Client.TimeOut = 3000;
-        Client.UnitID = 1;
-        Client.OnTimeOutWait = [this](TModBusClient&) { ++Waits; };
-        Client.OnTimeOutError = [this](TModBusClient&) { Events.push_back("timeout"); };
-        Client.OnResponseError = [this](std::uint8_t fc, std::uint8_t code, const TModBusResponseBuffer&) {
-            Events.push_back("error " + std::to_string(fc) + " " + std::to_string(code));
-        };
-        Client.OnResponseMismatch = [this](std::uint8_t fc, std::uint8_t got, const TModBusResponseBuffer&) {
-            Events.push_back("function " + std::to_string(fc) + " " + std::to_string(got));
-        };
-        Client.OnTransactionMismatch = [this](std::uint16_t tid, std::uint16_t got,
-                                              const TModBusResponseBuffer& buffer) {
-            Events.push_back("tid " + std::to_string(tid) + " " + std::to_string(got));
-            LastMismatchBuffer = buffer;
-        };
-    }
-
-    bool Read(std::uint16_t reg, std::uint16_t count) {
-        Values.assign(count, 0xEEEE);
-        return Client.ReadHoldingRegisters(reg, count, Values);
-    }
-
-    TFakeModbusServer Server;
-    TModBusClient Client;
-    int Waits = 0;
-    std::vector<std::string> Events;
-    std::vector<std::uint16_t> Values;
-    TModBusResponseBuffer LastMismatchBuffer{};
-};
 
 TFakeStep Answer(std::vector<std::uint16_t> values, int tidOffset = 0) {
     return [=](const TBytes& request) { return Reply(ReadReply(request, values, tidOffset)); };
@@ -168,10 +132,7 @@ TEST_P(WireCaseTest, JudgesTheReplyAndTheNextRequestGoesThrough) {
     EXPECT_EQ(Read(1, 4), c.Ok);
     EXPECT_THAT(Values, ElementsAreArray(c.Values));
     EXPECT_THAT(Events, ElementsAreArray(c.Events));
-    Events.clear();
-    ASSERT_TRUE(Read(1, 1));
-    EXPECT_THAT(Values, ElementsAre(7));
-    EXPECT_THAT(Events, ElementsAre());
+    ExpectTheNextReadClean();
 }
 
 const std::vector<std::uint16_t> kFour = {1, 2, 3, 4};

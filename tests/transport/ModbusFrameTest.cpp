@@ -84,7 +84,14 @@ INSTANTIATE_TEST_SUITE_P(Frames, BuildRequestTest,
                                              TModBusFunction::WriteMultipleRegisters,
                                              1,
                                              {1, 0xFFFE},
-                                             {0, 0, 0, 0, 0, 11, 7, 16, 0, 1, 0, 2, 4, 0, 1, 0xFF, 0xFE}}),
+                                             {0, 0, 0, 0, 0, 11, 7, 16, 0, 1, 0, 2, 4, 0, 1, 0xFF, 0xFE}},
+                                         TBuildCase{"ReadDeviceIdentificationBasicFromObject2",
+                                                    9,
+                                                    17,
+                                                    TModBusFunction::ReadDeviceIdentification,
+                                                    0x0102,
+                                                    {},
+                                                    {0, 9, 0, 0, 0, 5, 17, 43, 14, 1, 2}}),
                          [](const auto& info) { return info.param.Name; });
 
 TEST(BuildRequestTest, RefusesWritesWithoutFittingValues) {
@@ -231,6 +238,7 @@ TEST_P(JudgeReplyTest, DecidesAsTheClientActs) {
     EXPECT_EQ(result.Verdict, c.Verdict);
     switch (c.Verdict) {
     case TReplyVerdict::Dropped:
+    case TReplyVerdict::CrcError: // RTU only
     case TReplyVerdict::Success:
         break;
     case TReplyVerdict::TransactionMismatch:

@@ -60,7 +60,7 @@ int RunApplyCommand(const TApplyCommand& Command, std::ostream& Out, std::ostrea
     }
 
     TControllerSession session(Out, Err);
-    if (!session.Open({Command.Settings, Command.Device, Command.Lang}))
+    if (!session.Open({Command.Settings, Command.Device, Command.Lang, Command.Trace}))
         return kExitUnusable;
     TConnectionController& controller = session.Controller();
     session.Connect();
@@ -118,6 +118,7 @@ void RegisterApplyCommand(CLI::App& App, TCliContext& Context) {
         ->type_name("FILE.dmu");
     apply->add_flag("--verify", command->Verify,
                     "Read every register written back and print each that differs");
+    apply->add_flag("--trace", command->Trace, "Print every piece of bytes on the wire and the verdict on it on stderr");
     apply->add_option("--lang", command->Lang, "Language of the log (default: the settings' language)")
         ->check(CLI::IsMember({"en", "ru"}));
     apply->callback(

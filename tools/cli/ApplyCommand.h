@@ -2,7 +2,7 @@
 // The apply subcommand: a prepared register write set written to a device, as the window's
 // "Write RWS" would write it, for commissioning a series of devices.
 //
-//   zq485cl-cli apply FILE.rws [--settings FILE] [--device FILE.dmu] [--verify] [--lang en|ru]
+//   zq485cl-cli apply FILE.rws [--settings FILE] [--device FILE.dmu] [--verify] [--lang en|ru] [--trace]
 //
 // Connects as poll does (same settings and device rules, same controller, the same log lines on
 // stdout), loads the file with the window's rules (skipped lines and refused values noted on
@@ -27,6 +27,7 @@ struct TApplyCommand {
     std::string Device;   // empty: the settings' own device
     bool Verify = false;
     std::string Lang; // empty: the settings' LANGUAGE
+    bool Trace = false; // the traffic on stderr
 };
 
 int RunApplyCommand(const TApplyCommand& Command, std::ostream& Out, std::ostream& Err);

@@ -2,13 +2,18 @@
 
 #include "ApplyCommand.h"
 #include "CliContext.h"
+#include "DeviceValuesCommands.h"
 #include "FileCommands.h"
 #include "ModbusCommands.h"
 #include "PollCommand.h"
+#include "ScanCommands.h"
 
 #include <CLI/CLI.hpp>
 
 #include <exception>
+#include <iostream>
+
+#include <unistd.h>
 
 namespace zq::cli {
 
@@ -18,11 +23,14 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                  "zq485cl-cli"};
     app.require_subcommand(1);
     TCliContext context{out, err};
+    context.ErrIsTerminal = &err == &std::cerr && isatty(STDERR_FILENO) == 1;
 
     RegisterModbusCommands(app, context);
     RegisterFileCommands(app, context);
     RegisterPollCommand(app, context);
     RegisterApplyCommand(app, context);
+    RegisterDeviceValuesCommands(app, context);
+    RegisterScanCommands(app, context);
 
     try {
         app.parse(argc, argv);

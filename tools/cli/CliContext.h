@@ -10,6 +10,8 @@ struct TCliContext {
     std::ostream& Out;
     std::ostream& Err;
     int ExitCode = 0;
+    // Err is a terminal: progress lines may be shown there.
+    bool ErrIsTerminal = false;
 };
 
 } // namespace zq::cli

@@ -9,12 +9,14 @@
 #include "i18n/BuiltInTables.h"
 #include "i18n/LocExtraGroups.h"
 #include "i18n/LocGroupData.h"
+#include "session/traffic/TrafficText.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <ostream>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -86,12 +88,19 @@ private:
 
 // ---- The console in the place of the window ---------------------------------
 
-// Prints the log lines as they come; keeps the panel texts for the end.
+// Prints the log lines as they come, and the pauses before reconnect tries; keeps the panel
+// texts for the end.
 class TConsoleView final : public TPanelTextView {
 public:
-    explicit TConsoleView(std::ostream& out) : FOut(out) {}
+    TConsoleView(std::ostream& out, const ILocaleFormat& locale) : FOut(out), FLocale(locale) {}
     void LogLineAdded(std::string_view line) override {
         FOut << line << '\n';
+        FOut.flush();
+    }
+    void ReconnectPauseShown(const std::string& text) override { Say(text); }
+    // A line of our own, after the time as the log lines have it.
+    void Say(const std::string& text) {
+        FOut << FLocale.LongTime(SystemClock().Now()) << ": " << text << '\n';
         FOut.flush();
     }
     void ClientTimeOutWait(TModBusClient&) override {
@@ -103,6 +112,7 @@ public:
 
 private:
     std::ostream& FOut;
+    const ILocaleFormat& FLocale;
 };
 
 // The whole registry without forms, so that texts of the window's own group
@@ -128,7 +138,7 @@ int MsUntil(SteadyClock::time_point now, SteadyClock::time_point then) {
 
 // What lives as long as the session and must not move.
 struct TControllerSession::TParts {
-    explicit TParts(std::ostream& Out, std::ostream& Err) : Prompt(Err), View(Out) {}
+    explicit TParts(std::ostream& Out, std::ostream& Err) : Prompt(Err), View(Out, Locale) {}
     TStopSignals Signals;
     TStderrPrompt Prompt;
     engine::TLoopTimerSource Timers;
@@ -140,6 +150,16 @@ TControllerSession::TControllerSession(std::ostream& Out, std::ostream& Err)
     : FOut(Out), FErr(Err), FSettings(DefaultSettings) {}
 
 TControllerSession::~TControllerSession() {
+    // Engines released inside their cycles end at their timer's next tick: let it come, so that
+    // no exit leaves one behind (only they still have timers once the connection has stopped).
+    if (FParts && (!FController || FController->Tag() == 0)) {
+        engine::TLoopTimerSource& timers = FParts->Timers;
+        const auto until = SteadyClock::now() + 1s;
+        for (auto next = timers.NextDue(); next && SteadyClock::now() < until; next = timers.NextDue()) {
+            std::this_thread::sleep_until(std::min(*next, until));
+            timers.RunDue();
+        }
+    }
     FController.reset();
     if (FInstance)
         ReleaseInstance();
@@ -178,8 +198,9 @@ bool TControllerSession::Open(const TSessionFiles& Files) {
 
     TParts& p = *FParts;
     FController = std::make_unique<TConnectionController>(
-        TControllerServices{p.View, p.Prompt, p.Timers, SystemClock(), SystemClock(), p.Locale}, FSettings,
-        stationDir, first);
+        TControllerServices{
+            .View = p.View, .Prompt = p.Prompt, .Timers = p.Timers, .Locale = p.Locale, .KeepLogLines = false},
+        FSettings, stationDir, first);
     // A signal during a long wait for a reply stops there, as a click on Disconnect would.
     p.View.OnWait = [this] {
         if (FParts->Signals.Requested() && FController->Tag() != 0)
@@ -188,6 +209,12 @@ bool TControllerSession::Open(const TSessionFiles& Files) {
     p.View.SetPanelText(kPanelRequests, i18n::LocText("WMAIN", "WMSPREQUESTS"));
     p.View.SetPanelText(kPanelExecuted, i18n::LocText("WMAIN", "WMSPPROCESSED"));
     p.View.SetPanelText(kPanelErrors, i18n::LocText("WMAIN", "WMSPERRORS"));
+    if (Files.Trace) {
+        FController->Traffic().OnEntry = [this](const TTrafficRecord& record) {
+            FErr << TrafficLine(record, i18n::LocApplication) << '\n';
+            FErr.flush();
+        };
+    }
     FController->UpdateSpeedCaption();
     FController->ShowDisconnected();
     return true;
@@ -203,6 +230,7 @@ TControllerSession::TEnd TControllerSession::Run(const std::function<bool()>& Do
     TStopSignals& signals = FParts->Signals;
     engine::TLoopTimerSource& timers = FParts->Timers;
     while (FController->Tag() != 0 && !FStopped) {
+        NoteSpeed();
         if (Done && Done())
             return TEnd::Done;
         if (signals.Requested())
@@ -217,16 +245,46 @@ TControllerSession::TEnd TControllerSession::Run(const std::function<bool()>& Do
     return FStopped || signals.Requested() ? TEnd::Signal : TEnd::Closed;
 }
 
+TControllerSession::TEnd TControllerSession::Wait(std::chrono::milliseconds Pause,
+                                                  TClock::time_point Deadline) {
+    TStopSignals& signals = FParts->Signals;
+    engine::TLoopTimerSource& timers = FParts->Timers;
+    const auto until = SteadyClock::now() + Pause;
+    for (;;) {
+        if (signals.Requested())
+            return TEnd::Signal;
+        const auto now = SteadyClock::now();
+        if (now >= Deadline)
+            return TEnd::Time;
+        if (now >= until)
+            return TEnd::Done;
+        const auto next = std::min({timers.NextDue().value_or(until), until, Deadline});
+        signals.Wait(MsUntil(now, next));
+        timers.RunDue();
+    }
+}
+
+void TControllerSession::Say(const std::string& Text) {
+    FParts->View.Say(Text);
+}
+
+void TControllerSession::NoteSpeed() {
+    if (FController->Tag() != 0)
+        FSpeedText = FParts->View.PanelText(kPanelSpeed);
+}
+
 void TControllerSession::Stop() {
     if (FStopped)
         return;
+    NoteSpeed();
     FStopped = true;
     FController->FormClose();
 }
 
 void TControllerSession::PrintPanels() {
     for (int panel = kPanelSpeed; panel <= kPanelErrors; ++panel)
-        FOut << FParts->View.PanelText(panel) << '\n';
+        FOut << (panel == kPanelSpeed && !FSpeedText.empty() ? FSpeedText : FParts->View.PanelText(panel))
+             << '\n';
     FOut.flush();
 }
 

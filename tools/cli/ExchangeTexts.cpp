@@ -3,28 +3,32 @@
 #include "ModbusFrame.h"
 #include "i18n/BuiltInTables.h"
 #include "i18n/LocApplication.h"
+#include "i18n/extra/RtuTexts.h"
 #include "session/ExchangeLog.h"
 
 namespace zq::cli {
 
-namespace {
-
 // The command-line client speaks English: the exchange log's English texts, from a registry of
 // its own so that a command switching the program's language does not change them.
-std::string EnglishText(std::string_view key) {
+i18n::TLocApplication& EnglishTexts() {
     static i18n::TLocApplication english = [] {
         i18n::TLocApplication app;
         i18n::UseBuiltInTexts(app, i18n::kLocEnglish);
         return app;
     }();
-    return english.GetText("MAIN", key);
+    return english;
+}
+
+namespace {
+
+std::string EnglishText(std::string_view key, std::string_view group = "MAIN") {
+    return EnglishTexts().GetText(group, key);
 }
 
 } // namespace
 
 std::string ModbusErrorText(int code) {
-    const std::string key = ModbusErrorKey(code);
-    return key.empty() ? std::string{} : EnglishText(key);
+    return zq::ModbusErrorText(code, EnglishTexts());
 }
 
 std::string ModbusErrorLine(int code) {
@@ -44,8 +48,13 @@ std::string LinkErrorLine(TLinkError error) {
     case TLinkError::TransactionMismatch:
         key = "CNE5";
         break;
+    case TLinkError::CrcError:
+        return "Error " + LinkErrorMessage(EnglishText("CNECRC", i18n::kRtuTextGroup), EnglishTexts());
+    case TLinkError::Disconnected:
+        key = "CNE2";
+        break;
     }
-    return "Error (link) \"" + EnglishText(key) + "\"";
+    return "Error " + LinkErrorMessage(EnglishText(key), EnglishTexts());
 }
 
 std::string ShortReplyLine(std::size_t carried, std::size_t asked) {

@@ -7,7 +7,14 @@
 #include <string>
 #include <string_view>
 
+namespace zq::i18n {
+class TLocApplication;
+}
+
 namespace zq::cli {
+
+// The registry of the client's English texts.
+i18n::TLocApplication& EnglishTexts();
 
 // The English text of a Modbus error code, empty for codes without one.
 std::string ModbusErrorText(int code);
@@ -15,7 +22,7 @@ std::string ModbusErrorText(int code);
 // Exception ModBus №C "TEXT", or Error ModBus №C "TEXT" for the gateway codes 10 and 11.
 std::string ModbusErrorLine(int code);
 
-enum class TLinkError { TimedOut, FunctionMismatch, TransactionMismatch };
+enum class TLinkError { TimedOut, FunctionMismatch, TransactionMismatch, CrcError, Disconnected };
 
 // Error (link) "TEXT".
 std::string LinkErrorLine(TLinkError error);

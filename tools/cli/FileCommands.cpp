@@ -69,6 +69,7 @@ json SettingsJson(const TVelquaSettings& S) {
     j["MBBIP"] = S.MBBIP;
     j["MBBPort"] = S.MBBPort;
     j["MBBTries"] = S.MBBTries;
+    j["MBBProtocol"] = std::string(ProtocolName(S.MBBProtocol));
     j["LogErr"] = S.LogErr;
     j["LogReq"] = S.LogReq;
     j["LogRep"] = S.LogRep;
@@ -80,6 +81,7 @@ json SettingsJson(const TVelquaSettings& S) {
     j["LogShort"] = S.LogShort;
     j["LogAuto"] = S.LogAuto;
     j["LogClearOnCon"] = S.LogClearOnCon;
+    j["LogScreenLines"] = S.LogScreenLines;
     j["MBTUpdatePer"] = S.MBTUpdatePer;
     j["MBTOut"] = S.MBTOut;
     for (const char* key : {"MBUTitle", "MBUID", "MBURHOffset", "MBURHReadSizeMax", "MBURHWriteFN",

@@ -3,6 +3,8 @@
 #include "CliArguments.h"
 #include "ExchangeTexts.h"
 #include "ModBusClient.h"
+#include "session/traffic/TrafficRecorder.h"
+#include "session/traffic/TrafficText.h"
 
 #include <memory>
 #include <string>
@@ -22,6 +24,8 @@ struct TLinkArguments {
     std::string Offset = "0";
     std::string TimeOut = "3000";
     std::string ConnectTimeOut = "1000";
+    bool Trace = false;
+    bool Rtu = false;
 };
 
 void AddLinkOptions(CLI::App& command, TLinkArguments& arguments) {
@@ -50,6 +54,9 @@ void AddLinkOptions(CLI::App& command, TLinkArguments& arguments) {
         ->type_name("MS")
         ->capture_default_str()
         ->check(CanonicalRange(1, kLongestWaitMs, "a time-out in ms"));
+    command.add_flag("--trace", arguments.Trace,
+                     "Print every piece of bytes on the wire and the verdict on it on stderr");
+    command.add_flag("--rtu", arguments.Rtu, "Modbus RTU over TCP (a transparent converter) instead of Modbus TCP");
 }
 
 std::int64_t Number(const std::string& checkedText) {
@@ -68,6 +75,7 @@ public:
         Client_.TimeOut = static_cast<std::uint32_t>(Number(arguments.TimeOut));
         Client_.UnitID = static_cast<std::uint8_t>(Number(arguments.Unit));
         Client_.BaseRegister = static_cast<std::uint16_t>(Number(arguments.Offset));
+        Client_.Protocol = arguments.Rtu ? TModbusProtocol::Rtu : TModbusProtocol::Tcp;
         Client_.OnResponseError = [this](std::uint8_t, std::uint8_t code, const TModBusResponseBuffer&) {
             Fail(2, ModbusErrorLine(code));
         };
@@ -75,10 +83,17 @@ public:
             Fail(3, LinkErrorLine(TLinkError::FunctionMismatch));
         };
         Client_.OnTimeOutError = [this](TModBusClient&) { Fail(3, LinkErrorLine(TLinkError::TimedOut)); };
+        Client_.OnCrcError = [this](TModBusClient&) { Fail(3, LinkErrorLine(TLinkError::CrcError)); };
         // The client keeps waiting for its own reply after a stale one.
         Client_.OnTransactionMismatch = [this](std::uint16_t, std::uint16_t, const TModBusResponseBuffer&) {
             Context_.Err << LinkErrorLine(TLinkError::TransactionMismatch) << '\n';
         };
+        if (arguments.Trace) {
+            Trace_.OnEntry = [this](const TTrafficRecord& record) {
+                Context_.Err << TrafficLine(record, EnglishTexts()) << '\n';
+            };
+            Client_.SetTrafficObserver(&Trace_);
+        }
     }
 
     // Runs request(client); true when it succeeded.
@@ -101,6 +116,8 @@ private:
     }
 
     TCliContext& Context_;
+    // Before the client: its last disconnect still reaches the trace.
+    TTrafficRecorder Trace_{64};
     TModBusClient Client_;
 };
 

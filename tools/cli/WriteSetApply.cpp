@@ -12,6 +12,15 @@ TWriteSetApply::TWriteSetApply(engine::TMBUConnection& Engine) : FEngine(Engine)
         if (written)
             written(Sender, Reg, Value);
     };
+    engine::TMBUWrittenRunEvent writtenRun = Engine.OnWrittenRun;
+    if (writtenRun) {
+        Engine.OnWrittenRun = [this, writtenRun](engine::TMBUConnection& Sender, std::uint16_t First,
+                                                 std::span<const std::uint16_t> Values) {
+            for (std::size_t i = 0; i < Values.size(); ++i)
+                FWritten.push_back({static_cast<std::uint16_t>(First + i), Values[i]});
+            writtenRun(Sender, First, Values);
+        };
+    }
     engine::TMBUNotifyEvent error = Engine.OnError;
     Engine.OnError = [this, error](engine::TMBUConnection& Sender) {
         const engine::TMBUOperation& op = Sender.Operation();

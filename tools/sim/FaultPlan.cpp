@@ -7,12 +7,21 @@ namespace zq::sim {
 FaultPlan::FaultPlan(const SimOptions& options, std::uint32_t seed)
     : dropRate_(options.dropRate), exceptionRate_(options.exceptionRate),
       exceptionCode_(options.exceptionCode), delayMs_(options.delayMs), jitterMs_(options.jitterMs),
-      pieces_(options.splitPieces), random_(seed) {}
+      pieces_(options.splitPieces), crcErrorRate_(options.crcErrorRate), random_(seed),
+      crcRandom_(seed ^ 0x5A5A5A5Au) {}
 
 // The standard distributions may differ between library versions; the raw
 // Mersenne Twister output does not, so a seed stays good across builds.
+namespace {
+
+double Uniform(std::mt19937& random) {
+    return static_cast<double>(random()) / 4294967296.0;
+}
+
+} // namespace
+
 double FaultPlan::Uniform() {
-    return static_cast<double>(random_()) / 4294967296.0;
+    return zq::sim::Uniform(random_);
 }
 
 FaultDecision FaultPlan::Next() {
@@ -27,6 +36,7 @@ FaultDecision FaultPlan::Next() {
         decision.exception = exceptionCode_;
     decision.delayMs = delayMs_ + static_cast<int>(std::floor(jitterDraw * (jitterMs_ + 1)));
     decision.pieces = pieces_;
+    decision.corruptCrc = zq::sim::Uniform(crcRandom_) < crcErrorRate_;
     return decision;
 }
 

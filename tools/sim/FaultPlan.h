@@ -14,6 +14,7 @@ struct FaultDecision {
     std::optional<std::uint8_t> exception; // answer with this code, leave registers alone
     int delayMs = 0;
     int pieces = 1;
+    bool corruptCrc = false; // RTU: the reply's CRC is made wrong
 };
 
 // Draws the faults of successive requests from one seeded generator. Every
@@ -34,7 +35,11 @@ private:
     int delayMs_;
     int jitterMs_;
     int pieces_;
+    double crcErrorRate_;
     std::mt19937 random_;
+    // Apart from random_, so that a seed gives the same drops, exceptions and delays whether or
+    // not CRC errors are asked for.
+    std::mt19937 crcRandom_;
 };
 
 } // namespace zq::sim

@@ -50,7 +50,7 @@ SimRequest ParseRequest(std::span<const std::uint8_t> frame) {
 
 std::vector<std::uint8_t> ExceptionReply(const SimRequest& request, std::uint8_t code) {
     std::vector<std::uint8_t> reply = ReplyHeader(request, 2);
-    reply.push_back(static_cast<std::uint8_t>(request.function | 0x80));
+    reply.push_back(static_cast<std::uint8_t>(request.function | kExceptionFlag));
     reply.push_back(code);
     return reply;
 }

@@ -37,7 +37,11 @@ std::string FormatRequestLine(const RequestRecord& record) {
         line += " exception " + std::to_string(result.exception) + " (injected)";
         break;
     case Outcome::OtherUnit:
-        line += " exception " + std::to_string(result.exception) + " (no such unit)";
+        // Over RTU no gateway answers for a missing unit: the line stays silent.
+        if (result.exception == 0)
+            line += " not answered (no such unit)";
+        else
+            line += " exception " + std::to_string(result.exception) + " (no such unit)";
         break;
     case Outcome::Dropped:
         line += " dropped";
@@ -51,6 +55,8 @@ std::string FormatRequestLine(const RequestRecord& record) {
             line += ", delay " + std::to_string(record.delayMs) + " ms";
         if (record.pieces > 1)
             line += ", " + std::to_string(record.pieces) + " pieces";
+        if (record.corruptCrc)
+            line += ", CRC corrupted";
     }
     return line;
 }

@@ -25,6 +25,7 @@ struct RequestRecord {
     Outcome outcome = Outcome::Served;
     int delayMs = 0;
     int pieces = 1;
+    bool corruptCrc = false; // RTU: the reply went out with a wrong CRC
 };
 
 // "HH:MM:SS.mmm" of a wall-clock time, local time zone.

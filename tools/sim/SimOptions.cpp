@@ -92,7 +92,7 @@ SimOptionsResult ParseSimOptions(int argc, const char* const* argv) {
                  "zq485cl-sim"};
     app.get_formatter()->column_width(30);
 
-    std::string listen, unit, delay, jitter, split, drop, exceptionRate, closeAfter, seed;
+    std::string listen, unit, delay, jitter, split, drop, exceptionRate, closeAfter, seed, crcErrorRate;
     auto numberOption = [&](const char* name, std::string& text, std::uint64_t max, const char* unit,
                             const char* help) {
         app.add_option(name, text, help)
@@ -124,6 +124,10 @@ SimOptionsResult ParseSimOptions(int argc, const char* const* argv) {
     numberOption("--seed", seed, std::numeric_limits<std::uint32_t>::max(), "N",
                  "seed of the fault injection, to repeat a run");
     app.add_flag("--quiet", options.quiet, "no line per request on stdout");
+    app.add_flag("--rtu", options.rtu, "serve Modbus RTU over TCP, as a transparent converter passes the line on");
+    app.add_option("--crc-error-rate", crcErrorRate, "with --rtu: corrupt the CRC of this fraction of replies")
+        ->check(CheckFraction)
+        ->type_name("P");
 
     try {
         app.parse(argc, argv);
@@ -142,6 +146,11 @@ SimOptionsResult ParseSimOptions(int argc, const char* const* argv) {
         options.closeAfter = number(closeAfter);
     if (!drop.empty())
         options.dropRate = *Fraction(drop);
+    if (!crcErrorRate.empty()) {
+        if (!options.rtu)
+            return {std::nullopt, 1, "zq485cl-sim: --crc-error-rate needs --rtu\n\n" + app.help()};
+        options.crcErrorRate = *Fraction(crcErrorRate);
+    }
     if (!seed.empty())
         options.seed = static_cast<std::uint32_t>(*CanonicalNumber(seed, UINT32_MAX));
     if (!split.empty()) {

@@ -20,6 +20,8 @@ struct SimOptions {
     double exceptionRate = 0.0;
     std::uint8_t exceptionCode = 4;
     int closeAfter = 0; // 0: connections are never closed by the simulator
+    bool rtu = false;   // Modbus RTU over TCP (a transparent converter) instead of Modbus TCP
+    double crcErrorRate = 0.0; // RTU: replies whose CRC is corrupted
     std::optional<std::uint32_t> seed{};
     bool quiet = false;
 };

@@ -1,5 +1,7 @@
 #include "SimServer.h"
 
+#include "RtuLink.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -217,6 +219,8 @@ void SimServer::Receive(Connection& connection, short revents) {
 }
 
 void SimServer::ServeInput(Connection& connection) {
+    if (options_.rtu)
+        return ServeRtuInput(connection);
     // Requests are framed by the MBAP Length, as the stream has no boundaries.
     while (!connection.closing && connection.queued < kQueuedReplyCap) {
         const TFrameCutResult cut = CutFrame(connection.input);
@@ -232,6 +236,28 @@ void SimServer::ServeInput(Connection& connection) {
             const std::vector<std::uint8_t> frame(connection.input.begin(),
                                                   connection.input.begin() + cut.Size);
             connection.input.erase(connection.input.begin(), connection.input.begin() + cut.Size);
+            Handle(connection, frame);
+            break;
+        }
+        }
+    }
+}
+
+void SimServer::ServeRtuInput(Connection& connection) {
+    // A device on the line ignores a frame whose CRC fails; over a stream the next request can
+    // only be found byte by byte.
+    while (!connection.closing && connection.queued < kQueuedReplyCap) {
+        const RtuCutResult cut = CutRtuRequest(connection.input);
+        switch (cut.kind) {
+        case RtuCut::NeedMore:
+            return;
+        case RtuCut::Skip:
+            connection.input.erase(connection.input.begin());
+            break;
+        case RtuCut::Request: {
+            const std::vector<std::uint8_t> frame =
+                RtuToMbap(std::span(connection.input).first(cut.size));
+            connection.input.erase(connection.input.begin(), connection.input.begin() + cut.size);
             Handle(connection, frame);
             break;
         }
@@ -266,8 +292,12 @@ void SimServer::Handle(Connection& connection, std::span<const std::uint8_t> fra
     if (fault.drop) {
         record.outcome = Outcome::Dropped;
     } else if (options_.unit && *options_.unit != record.request.unit) {
-        // A gateway forwards to the line and hears nothing back from a missing unit.
-        refuse(Outcome::OtherUnit, 11);
+        // A gateway forwards to the line and hears nothing back from a missing unit; a
+        // transparent converter passes that silence on.
+        if (options_.rtu)
+            record.outcome = Outcome::OtherUnit;
+        else
+            refuse(Outcome::OtherUnit, 11);
     } else if (fault.exception) {
         refuse(Outcome::InjectedException, *fault.exception);
     } else {
@@ -275,6 +305,10 @@ void SimServer::Handle(Connection& connection, std::span<const std::uint8_t> fra
         record.outcome = record.result.exception == 0 ? Outcome::Served : Outcome::DeviceException;
     }
 
+    if (!record.result.reply.empty() && options_.rtu) {
+        record.corruptCrc = fault.corruptCrc;
+        record.result.reply = MbapToRtu(record.result.reply, fault.corruptCrc);
+    }
     if (!record.result.reply.empty()) {
         record.pieces = std::min<int>(fault.pieces, static_cast<int>(record.result.reply.size()));
         Schedule(connection, std::move(record.result.reply), fault.delayMs, record.pieces);

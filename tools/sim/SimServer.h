@@ -20,7 +20,8 @@ struct [[nodiscard]] StartResult {
     std::string error;
 };
 
-// The converter and the unit behind it: a Modbus TCP server on one thread.
+// The converter and the unit behind it: a Modbus TCP server on one thread (or, with the rtu
+// option, a transparent converter passing RTU frames over TCP).
 // Poll() does one round of waiting and work, so a program loops on it and a
 // test calls it from the client's waiting hook, all on the same thread.
 class SimServer {
@@ -80,6 +81,8 @@ private:
     void Receive(Connection& connection, short revents);
     // Serves the complete requests received, while the replies queued stay under the cap.
     void ServeInput(Connection& connection);
+    // The same for RTU over TCP: requests cut by their function and checked by their CRC.
+    void ServeRtuInput(Connection& connection);
     // Takes no more requests; closes once the replies already scheduled are sent.
     void CloseWhenSent(Connection& connection, std::string why);
     [[nodiscard]] static bool MayRead(const Connection& connection);

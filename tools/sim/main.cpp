@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     std::cout << "zq485cl-sim: listening on " << options.listenAddress << ':' << server.Port() << ", unit "
               << (options.unit ? std::to_string(*options.unit) : std::string("any")) << ", seed " << seed
               << ", " << (options.deviceFile.empty() ? std::string("registers 0..65535") : device.summary)
-              << std::endl;
+              << (options.rtu ? ", Modbus RTU over TCP" : "") << std::endl;
 
     InstallStopHandlers();
     // A bounded wait: a signal landing just before poll() would otherwise be

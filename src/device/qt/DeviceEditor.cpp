@@ -15,6 +15,7 @@
 #include "widgets/RadioGroup.h"
 #include "widgets/TabOrder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -25,6 +26,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace zq {
@@ -178,7 +181,28 @@ int TfmSetMBU::Execute() {
     FillLists();
     leMBUTitle->setFocus();
     FitToContents(this);
+    FitListLines();
     return exec();
+}
+
+void TfmSetMBU::FitListLines() {
+    if (FSized)
+        return;
+    FSized = true;
+    layout()->activate();
+    // What each list lacks for its longest line; the lists share extra width 3:2 (see the layout).
+    auto lacking = [](const QListWidget* List) {
+        const int needed = List->sizeHintForColumn(0) + 2 * List->frameWidth() +
+                           List->verticalScrollBar()->sizeHint().width() + 4;
+        return std::max(0, needed - List->width());
+    };
+    const int extra = std::max(lacking(clMBURHGroups) * 5 / 3, lacking(lbMBURHProps) * 5 / 2);
+    if (extra == 0)
+        return;
+    int width = this->width() + extra;
+    if (const QScreen* screen = this->screen())
+        width = std::min(width, screen->availableGeometry().width() * 9 / 10);
+    resize(std::max(width, this->width()), height());
 }
 
 void TfmSetMBU::FillLists() {
@@ -202,28 +226,30 @@ void TfmSetMBU::RegisterTexts() {
 }
 
 void TfmSetMBU::RunEntryDialog(QDialog& Dialog, QWidget* First, bool Adding,
-                               const std::function<bool()>& Store, std::string (*ErrorText)()) {
+                               const std::function<bool(TEntryRefusal*)>& Store, std::string (*ErrorText)()) {
     const bool groups = &Dialog == FGroupDialog;
     Dialog.setWindowTitle(ToQString(i18n::LocText("SETMBU", groups ? (Adding ? "CPADDGRP" : "CPCHGGRP")
                                                                    : (Adding ? "CPADDPRP" : "CPCHGPRP"))));
+    ShowOffsetNote(&Dialog, FUnit.MBURHOffset);
     First->setFocus();
     if (Dialog.exec() != QDialog::Accepted)
         return;
-    if (Store())
+    TEntryRefusal why = TEntryRefusal::None;
+    if (Store(&why))
         FillLists();
     else
-        ShowSetMBUError(FPrompt, ErrorText());
+        ShowSetMBUError(FPrompt, EntryErrorText(ErrorText, why));
 }
 
 void TfmSetMBU::RunGroupDialog(int Index) {
     TfmSetMBURGroup& d = *FGroupDialog;
     RunEntryDialog(
         d, d.leMBURGroupLo, Index < 0,
-        [&] {
+        [&](TEntryRefusal* Why) {
             return SetMBURHGroup(FUnit, Index, S(d.leMBURGroupLo->Text()), S(d.leMBURGroupHi->Text()),
                                  S(d.leMBURGroupUpdatePer->Text()),
                                  std::to_string(d.cbMBURGroupUpdatePerUnits->currentIndex()),
-                                 d.cbMBURGroupEn->isChecked() ? "1" : "0", S(d.leMBURGroupName->Text()));
+                                 d.cbMBURGroupEn->isChecked() ? "1" : "0", S(d.leMBURGroupName->Text()), Why);
         },
         GroupErrorText);
 }
@@ -248,12 +274,17 @@ void TfmSetMBU::btMBURHGEditClick() {
     RunGroupDialog(i);
 }
 
-void TfmSetMBU::btMBURHGDeleteClick() {
-    const int i = SelectedRow(clMBURHGroups);
-    if (i < 0)
+void TfmSetMBU::DeleteSelected(QListWidget* List, const char* Question,
+                               bool (*Delete)(TVelquaSettings&, int)) {
+    const int i = SelectedRow(List);
+    if (i < 0 || !FPrompt.AskYesNo(i18n::LocText("SETMBU", "CPWARNING"), i18n::LocText("SETMBU", Question)))
         return;
-    (void)DeleteMBURHGroup(FUnit, i);
+    (void)Delete(FUnit, i);
     FillLists();
+}
+
+void TfmSetMBU::btMBURHGDeleteClick() {
+    DeleteSelected(clMBURHGroups, "MBDELGRP", DeleteMBURHGroup);
 }
 
 void TfmSetMBU::clMBURHGroupsClickCheck() {
@@ -290,13 +321,13 @@ void TfmSetMBU::RunPropsDialog(int Index) {
     TfmSetMBURProps& d = *FPropsDialog;
     RunEntryDialog(
         d, d.leMBURPropsAddr, Index < 0,
-        [&] {
+        [&](TEntryRefusal* Why) {
             // No selection gives 5, which is no kind and is refused.
             const int code = ValKindAtListPosition(d.cbMBURPropsValType->currentIndex()).value_or(5);
             const std::int32_t min = ValKindMin(static_cast<std::uint8_t>(code));
             return SetMBURHProps(FUnit, Index, S(d.leMBURPropsAddr->Text()), S(d.leMBURPropsName->Text()),
                                  d.cbMBURPropsReadOnly->isChecked() ? "1" : "0", std::to_string(code),
-                                 std::to_string(min), std::to_string(min + 65535));
+                                 std::to_string(min), std::to_string(min + 65535), Why);
         },
         PropsErrorText);
 }
@@ -319,11 +350,7 @@ void TfmSetMBU::btMBURHPEditClick() {
 }
 
 void TfmSetMBU::btMBURHPDeleteClick() {
-    const int i = SelectedRow(lbMBURHProps);
-    if (i < 0)
-        return;
-    (void)DeleteMBURHProps(FUnit, i);
-    FillLists();
+    DeleteSelected(lbMBURHProps, "MBDELPRP", DeleteMBURHProps);
 }
 
 bool TfmSetMBU::ReadForm() {
@@ -349,9 +376,11 @@ void TfmSetMBU::btOKClick() {
 
 bool TfmSetMBU::eventFilter(QObject* Watched, QEvent* Event) {
     if (Watched == cbMBURHOffset && Event->type() == QEvent::FocusOut) {
-        // Opening its own list or another window does not leave the box.
+        // Opening its own list or another window does not leave the box, and going to Cancel
+        // leaves the dialog: Cancel never validates.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(Event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && isVisible())
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && isVisible() &&
+            QApplication::focusWidget() != btCancel)
             cbMBURHOffsetExit();
     }
     return QDialog::eventFilter(Watched, Event);

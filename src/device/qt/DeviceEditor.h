@@ -7,6 +7,7 @@
 // on the caller not copying the record back.
 
 #include "ui/Prompt.h"
+#include "device/RegisterLists.h"
 #include "device/VelquaSettings.h"
 #include "i18n/LocApplication.h"
 #include "i18n/qt/LocQtForm.h"
@@ -92,8 +93,15 @@ private:
     bool ReadForm();
     // Shows a group or register dialog captioned for adding or changing; on OK, Store takes its
     // fields into the record and the lists follow, or the refusal is shown.
-    void RunEntryDialog(QDialog& Dialog, QWidget* First, bool Adding, const std::function<bool()>& Store,
-                        std::string (*ErrorText)());
+    void RunEntryDialog(QDialog& Dialog, QWidget* First, bool Adding,
+                        const std::function<bool(TEntryRefusal*)>& Store, std::string (*ErrorText)());
+    // Removes the entry at Row of List once the user agrees to Question (SETMBU key).
+    void DeleteSelected(QListWidget* List, const char* Question, bool (*Delete)(TVelquaSettings&, int));
+    // Widens the dialog, the first time it opens, until the lists' lines fit; later the size
+    // is the user's.
+    void FitListLines();
+
+    bool FSized = false;
     // Runs the group dialog for Index (-1 adds) and stores what it returns.
     void RunGroupDialog(int Index);
     void RunPropsDialog(int Index);

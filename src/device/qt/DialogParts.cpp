@@ -1,10 +1,13 @@
 #include "DialogParts.h"
 
 #include "device/DeviceLines.h"
+#include "i18n/LocApplication.h"
+#include "i18n/extra/DialogHintTexts.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 
@@ -57,6 +60,23 @@ void AddOkCancel(QDialog* Dialog, QBoxLayout* Layout, QPushButton*& Ok, QPushBut
     row->addWidget(Cancel);
     Layout->addLayout(row);
     QObject::connect(Cancel, &QPushButton::clicked, Dialog, &QDialog::reject);
+}
+
+void AddOffsetNote(QDialog* Dialog, QBoxLayout* Layout) {
+    auto* note = new QLabel(Dialog);
+    note->setObjectName("lbOffsetNote");
+    note->setWordWrap(true);
+    note->hide();
+    Layout->addWidget(note);
+}
+
+void ShowOffsetNote(QDialog* Dialog, std::uint16_t Offset) {
+    auto* note = Dialog->findChild<QLabel*>("lbOffsetNote");
+    if (note == nullptr)
+        return;
+    note->setText(ToQString(i18n::LocExtraText(i18n::kDialogHintTexts, "OFFSETNOTE") + " " +
+                            std::to_string(Offset) + "."));
+    note->setVisible(Offset != 0);
 }
 
 void FitToContents(QDialog* Dialog) {

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,12 @@ QString SystemDecimalSeparator();
 // btOK (the default button, accepts) and btCancel (rejects), right-aligned
 // at the end of Layout.
 void AddOkCancel(QDialog* Dialog, QBoxLayout* Layout, QPushButton*& Ok, QPushButton*& Cancel);
+
+// A wrapped note line, hidden until ShowOffsetNote fills it, added to Layout:
+// the group and register dialogs take addresses as stored, while the device
+// editor's lists show them with the register offset.
+void AddOffsetNote(QDialog* Dialog, QBoxLayout* Layout);
+void ShowOffsetNote(QDialog* Dialog, std::uint16_t Offset);
 
 // Keeps a dialog's size at least what its layout needs after a language
 // change made its texts longer.

@@ -66,6 +66,7 @@ TfmSetMBURGroup::TfmSetMBURGroup(QWidget* Parent) : QDialog(Parent), FLoc(this) 
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
+    AddOffsetNote(this, layout);
     layout->addStretch(1);
     AddOkCancel(this, layout, btOK, btCancel);
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);

@@ -53,6 +53,7 @@ TfmSetMBURProps::TfmSetMBURProps(QWidget* Parent) : QDialog(Parent), FLoc(this) 
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
+    AddOffsetNote(this, layout);
     layout->addStretch(1);
     AddOkCancel(this, layout, btOK, btCancel);
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);

@@ -9,6 +9,9 @@
 #include "device/SettingsFile.h"
 #include "device/SettingsInput.h"
 #include "i18n/LocGroupData.h"
+#include "i18n/extra/DialogHintTexts.h"
+#include "i18n/extra/FilePlaceTexts.h"
+#include "i18n/extra/RtuTexts.h"
 #include "i18n/qt/LanguageDialog.h"
 #include "widgets/Help.h"
 #include "widgets/LabeledEdit.h"
@@ -55,8 +58,9 @@ QString Filter(std::initializer_list<std::pair<std::string_view, std::string_vie
 
 // The groups the language button switches, so this dialog and the device editor follow the
 // choice at once while the rest of the program waits for OK.
-constexpr std::array<std::string_view, 6> kDialogGroups = {"SETTINGS", "WSETTINGS",    "SETMBU",
-                                                           "WSETMBU",  "WSETMBUGROUP", "WSETMBUPROPS"};
+constexpr std::array<std::string_view, 7> kDialogGroups = {"SETTINGS",     "WSETTINGS",    "SETMBU",
+                                                           "WSETMBU",      "WSETMBUGROUP", "WSETMBUPROPS",
+                                                           "WSETPROTOCOL"};
 
 } // namespace
 
@@ -71,10 +75,18 @@ TfmSettings::TfmSettings(TVelquaSettings& App, TVelquaSettings& Dlg, TVelquaSett
     gbMBTCP = Named<QGroupBox>(this, "gbMBTCP");
     leMBBIP = NamedEdit(gbMBTCP, "leMBBIP", 23);
     leMBBPort = NamedEdit(gbMBTCP, "leMBBPort", 10);
+    lbMBBProtocol = Named<QLabel>(gbMBTCP, "lbMBBProtocol");
+    cbMBBProtocol = Named<QComboBox>(gbMBTCP, "cbMBBProtocol");
+    // The localizer names the items; they exist from the start so that it finds them.
+    cbMBBProtocol->addItems({"Modbus TCP", "Modbus RTU over TCP"});
+    lbMBBProtocol->setBuddy(cbMBBProtocol);
     leMBBTries = NamedEdit(gbMBTCP, "leMBBTries", 3);
     auto* tcp = new QVBoxLayout(gbMBTCP);
     tcp->addWidget(leMBBIP);
     tcp->addWidget(leMBBPort);
+    // Beside the address and port: the choice belongs to the converter they name.
+    tcp->addWidget(lbMBBProtocol);
+    tcp->addWidget(cbMBBProtocol);
     tcp->addWidget(leMBBTries);
     tcp->addStretch(1);
 
@@ -111,6 +123,11 @@ TfmSettings::TfmSettings(TVelquaSettings& App, TVelquaSettings& Dlg, TVelquaSett
     cbLogShort = box(&TVelquaSettings::LogShort);
     cbLogAuto = box(&TVelquaSettings::LogAuto);
     cbLogClearOnCon = box(&TVelquaSettings::LogClearOnCon);
+    // Why Autosave is greyed in a second copy; shown only there.
+    lbAutosaveNote = Named<QLabel>(gbLog, "lbAutosaveNote");
+    lbAutosaveNote->setWordWrap(true);
+    lbAutosaveNote->hide();
+    log->addWidget(lbAutosaveNote);
     log->addStretch(1);
 
     gbMBUnit = Named<QGroupBox>(this, "gbMBUnit");
@@ -119,8 +136,10 @@ TfmSettings::TfmSettings(TVelquaSettings& App, TVelquaSettings& Dlg, TVelquaSett
     stMBUnit->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     stMBUnit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     stMBUnit->setTextFormat(Qt::PlainText);
-    // A long device title wraps instead of widening the dialog.
+    // A long device title wraps instead of widening the dialog or moving the other boxes: the
+    // box is as wide as its lines of numbers (ShowUnitSummary), whatever the title.
     stMBUnit->setWordWrap(true);
+    stMBUnit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     stMBUnit->setMinimumHeight(120);
     btMBUOpen = Named<QPushButton>(gbMBUnit, "btMBUOpen");
     btMBUEdit = Named<QPushButton>(gbMBUnit, "btMBUEdit");
@@ -157,14 +176,17 @@ TfmSettings::TfmSettings(TVelquaSettings& App, TVelquaSettings& Dlg, TVelquaSett
     connect(btLanguage, &QPushButton::clicked, this, &TfmSettings::btLanguageClick);
     connect(cbLogReg, &QCheckBox::toggled, this, &TfmSettings::cbLogRegClick);
 
-    std::vector<QWidget*> order = {leMBBIP,        leMBBPort,           leMBBTries,
+    std::vector<QWidget*> order = {leMBBIP,        leMBBPort,           cbMBBProtocol, leMBBTries,
                                    leMBTUpdatePer, cbMBTUpdatePerUnits, leMBTOut};
     order.insert(order.end(), FLogBoxes.begin(), FLogBoxes.end());
     order.insert(order.end(), {leMBUID, btMBUOpen, btMBUEdit, btMBUSave, btLanguage, btOK, btCancel});
     widgets::SetTabChain(order);
 
     LocalizeUnits();
-    widgets::InstallHelpKey(this, widgets::kHelpSettings);
+    // The protocol choice has a topic of its own: what a transparent converter is.
+    widgets::InstallHelpKey(this, [this] {
+        return cbMBBProtocol->hasFocus() ? widgets::kHelpProtocol : widgets::kHelpSettings;
+    });
     resize(714, 458);
 }
 
@@ -174,8 +196,40 @@ int TfmSettings::Execute() {
     CopySettings(FDlg, FApp);
     LoadControls();
     leMBBIP->setFocus();
-    FitToContents(this);
+    FitAllLanguages();
     return exec();
+}
+
+void TfmSettings::SetDialogLanguage(i18n::TLocCode Language) {
+    for (std::string_view name : kDialogGroups) {
+        if (i18n::TLocGroup* group = i18n::LocApplication.FindGroup(name))
+            group->SetLanguage(Language);
+    }
+    LocalizeUnits();
+}
+
+void TfmSettings::FitAllLanguages() {
+    // As large as the larger language needs, so switching languages here never changes the
+    // dialog's size nor moves its boxes.
+    const i18n::TLocCode current = i18n::LocApplication.Code();
+    QSize needed = minimumSizeHint();
+    for (const i18n::TLocCode language : {i18n::kLocRussian, i18n::kLocEnglish}) {
+        if (current == 0)
+            break; // no language yet: nothing to come back to
+        SetDialogLanguage(language);
+        ShowUnitSummary();
+        // Every nested layout measures its texts anew, not the sizes it cached for the last ones.
+        for (QLayout* nested : findChildren<QLayout*>())
+            nested->invalidate();
+        layout()->activate();
+        needed = needed.expandedTo(layout()->totalMinimumSize());
+    }
+    if (current != 0) {
+        SetDialogLanguage(current);
+        LoadControls();
+        layout()->invalidate();
+    }
+    resize(size().expandedTo(needed));
 }
 
 void TfmSettings::LocalizeUnits() {
@@ -188,6 +242,7 @@ void TfmSettings::RegisterTexts() {
     FLanguage->RegisterTexts();
     FEditor->RegisterTexts();
     FLoc.Register(i18n::LocApplication, i18n::kLocGroupWSettings);
+    FLoc.Register(i18n::LocApplication, i18n::kRtuSettingsForm);
 }
 
 void TfmSettings::LoadControls() {
@@ -195,10 +250,16 @@ void TfmSettings::LoadControls() {
     leMBBIP->SetText(ToQString(in.IP));
     leMBBPort->SetText(ToQString(in.Port));
     leMBBTries->SetText(ToQString(in.Tries));
+    cbMBBProtocol->setCurrentIndex(static_cast<int>(in.Protocol));
     for (std::size_t i = 0; i < kLogFlagCount; ++i)
         FLogBoxes[i]->setChecked(in.Log[i]);
     cbLogVal->setEnabled(cbLogReg->isChecked());
     cbLogAuto->setEnabled(FFirstInstance);
+    const QString autosaveNote =
+        FFirstInstance ? QString() : ToQString(i18n::LocExtraText(i18n::kDialogHintTexts, "AUTOSAVEOFF"));
+    lbAutosaveNote->setText(autosaveNote);
+    lbAutosaveNote->setVisible(!FFirstInstance);
+    cbLogAuto->setToolTip(autosaveNote);
     leMBTUpdatePer->SetText(ToQString(in.UpdatePer));
     cbMBTUpdatePerUnits->setCurrentIndex(in.UpdatePerUnit);
     leMBTOut->SetText(ToQString(in.Out));
@@ -221,6 +282,8 @@ bool TfmSettings::ReadForm() {
     in.IP = S(leMBBIP->Text());
     in.Port = S(leMBBPort->Text());
     in.Tries = S(leMBBTries->Text());
+    in.Protocol = cbMBBProtocol->currentIndex() == static_cast<int>(TModbusProtocol::Rtu) ? TModbusProtocol::Rtu
+                                                                                         : TModbusProtocol::Tcp;
     for (std::size_t i = 0; i < kLogFlagCount; ++i)
         in.Log[i] = FLogBoxes[i]->isChecked();
     in.UpdatePer = S(leMBTUpdatePer->Text());
@@ -267,8 +330,8 @@ QString TfmSettings::DevicesDir() const {
     return QDir(dir).exists() ? dir : QString();
 }
 
-void TfmSettings::ShowFileError(const std::exception& Error) {
-    FPrompt.ShowError(i18n::LocText("SETMBU", "CPERROR"), Error.what());
+void TfmSettings::ShowFileError(const TIniFileError& Error) {
+    FPrompt.ShowError(i18n::LocText("SETMBU", "CPERROR"), FileErrorText(Error));
 }
 
 TFileDialogRequest TfmSettings::DeviceFileRequest(bool AllFiles) const {
@@ -277,6 +340,11 @@ TFileDialogRequest TfmSettings::DeviceFileRequest(bool AllFiles) const {
                               : Filter({{"FTDMU", "*.dmu"}, {"FTINI", "*.ini"}});
     request.Directory = DevicesDir();
     request.DefaultSuffix = "dmu";
+    // Saving into an existing file updates its device description and keeps its other keys.
+    if (!AllFiles)
+        request.ExistingFileQuestion = "%1 " +
+                                       ToQString(i18n::LocExtraText(i18n::kFilePlaceTexts, "UPDATE1")) +
+                                       "\n" + ToQString(i18n::LocExtraText(i18n::kFilePlaceTexts, "UPDATE2"));
     return request;
 }
 
@@ -327,11 +395,7 @@ void TfmSettings::btLanguageClick() {
     FLanguage->exec();
     if (const i18n::TLocCode chosen = FLanguage->ChosenCode(); chosen != i18n::kLocNoCode)
         FDlg.Language = chosen;
-    for (std::string_view name : kDialogGroups) {
-        if (i18n::TLocGroup* group = i18n::LocApplication.FindGroup(name))
-            group->SetLanguage(FDlg.Language);
-    }
-    LocalizeUnits();
+    SetDialogLanguage(FDlg.Language);
     LoadControls();
     FitToContents(this);
 }

@@ -4,6 +4,7 @@
 // OK copies it into the application's record and, in the first running copy
 // of the program, into the settings file.
 
+#include "device/IniFile.h"
 #include "device/SettingsInput.h"
 #include "device/VelquaSettings.h"
 #include "i18n/LocApplication.h"
@@ -65,7 +66,7 @@ public:
     void LocalizeUnits();
 
     // Registers WLANGUAGE (the language dialog), the device editor's groups,
-    // then WSETTINGS, in this order.
+    // then WSETTINGS and the protocol choice's WSETPROTOCOL, in this order.
     void RegisterTexts();
 
     TfmSetMBU* fmSetMBU() const { return FEditor; }
@@ -94,6 +95,9 @@ public:
     QGroupBox* gbMBTCP;
     widgets::TLabeledEdit* leMBBIP;
     widgets::TLabeledEdit* leMBBPort;
+    // Modbus TCP or RTU over TCP, in the order of TModbusProtocol.
+    QLabel* lbMBBProtocol;
+    QComboBox* cbMBBProtocol;
     widgets::TLabeledEdit* leMBBTries;
     QGroupBox* gbMBTimes;
     widgets::TLabeledEdit* leMBTUpdatePer;
@@ -115,6 +119,7 @@ public:
     QGroupBox* gbMBUnit;
     widgets::TLabeledEdit* leMBUID;
     QLabel* stMBUnit;
+    QLabel* lbAutosaveNote;
     QPushButton* btMBUOpen;
     QPushButton* btMBUEdit;
     QPushButton* btMBUSave;
@@ -132,7 +137,10 @@ private:
     // Runs an open or save of a device file; when it did its work the unit id and the summary
     // show the device, a file that cannot be read or written is reported.
     void DeviceFileAction(const std::function<bool()>& Action);
-    void ShowFileError(const std::exception& Error);
+    void ShowFileError(const TIniFileError& Error);
+    // This dialog's and the device editor's texts in Language.
+    void SetDialogLanguage(i18n::TLocCode Language);
+    void FitAllLanguages();
 
     TVelquaSettings& FApp;
     TVelquaSettings& FDlg;

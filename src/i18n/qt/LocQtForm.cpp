@@ -51,9 +51,14 @@ TLocQtForm::TLocQtForm(QWidget* form) : form_(form) {}
 
 TLocQtForm::~TLocQtForm() {
     for (const TRegistration& registration : registrations_) {
-        const TLocGroup* group = registration.App->FindGroup(registration.Data->Name);
-        if (group != nullptr && Binds(*group))
+        const std::string_view name = registration.Data ? registration.Data->Name : registration.Extra->Name;
+        const TLocGroup* group = registration.App->FindGroup(name);
+        if (group == nullptr || !Binds(*group))
+            continue;
+        if (registration.Data)
             RegisterLocGroup(*registration.App, *registration.Data, nullptr);
+        else
+            RegisterExtraGroup(*registration.App, *registration.Extra, nullptr);
     }
 }
 
@@ -72,8 +77,13 @@ TLocComponent* TLocQtForm::Root() {
 }
 
 TLocGroup& TLocQtForm::Register(TLocApplication& app, const TLocGroupData& data) {
-    registrations_.push_back({&app, &data});
+    registrations_.push_back({&app, &data, nullptr});
     return RegisterLocGroup(app, data, Root());
+}
+
+TLocGroup& TLocQtForm::Register(TLocApplication& app, const TLocExtraGroupData& data) {
+    registrations_.push_back({&app, nullptr, &data});
+    return RegisterExtraGroup(app, data, Root());
 }
 
 TLocComponent* TLocQtForm::AdapterFor(QObject* object) {

@@ -2,6 +2,7 @@
 
 #include "i18n/LocApplication.h"
 #include "i18n/LocComponent.h"
+#include "i18n/LocExtraGroups.h"
 #include "i18n/LocGroupData.h"
 
 #include <QPointer>
@@ -30,6 +31,8 @@ public:
 
     // Registers the group with its controls looked up on this form.
     TLocGroup& Register(TLocApplication& app, const TLocGroupData& data);
+    // The same for a form group that brings its own texts (LocExtraGroups.h).
+    TLocGroup& Register(TLocApplication& app, const TLocExtraGroupData& data);
 
 private:
     class TQtComponent;
@@ -38,7 +41,8 @@ private:
 
     struct TRegistration {
         TLocApplication* App;
-        const TLocGroupData* Data;
+        const TLocGroupData* Data = nullptr;
+        const TLocExtraGroupData* Extra = nullptr;
     };
     std::vector<TRegistration> registrations_;
 

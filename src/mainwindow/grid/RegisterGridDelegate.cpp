@@ -24,7 +24,8 @@ void TRegisterGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     } else {
         const bool selected = (option.state & QStyle::State_Selected) != 0;
         const bool focused = FView->hasFocus();
-        QColor brush = Qt::white;
+        const QVariant background = index.data(Qt::BackgroundRole);
+        QColor brush = background.isValid() ? background.value<QColor>() : QColor(Qt::white);
         const QVariant foreground = index.data(Qt::ForegroundRole);
         QColor pen = foreground.canConvert<QColor>() ? foreground.value<QColor>() : QColor(Qt::black);
         if (selected && focused) {

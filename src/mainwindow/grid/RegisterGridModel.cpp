@@ -85,6 +85,23 @@ QString TRegisterGridModel::CellText(int row, int col) const {
     return QString::fromStdString(GridCellText(Window(), FColumns, row, col, FDecimalSeparator));
 }
 
+void TRegisterGridModel::SetCompareMarks(std::unordered_map<std::uint16_t, std::uint16_t> fileValues) {
+    FFileValues = std::move(fileValues);
+    if (FRows > 0)
+        emit dataChanged(index(0, FColumns.ColCur), index(FRows - 1, FColumns.ColCur));
+}
+
+bool TRegisterGridModel::Differs(int row) const {
+    if (FFileValues.empty() || row < 0 || row >= FRows)
+        return false;
+    const engine::TMBUTransferWindow* window = Window();
+    if (window == nullptr || window->Count() == 0)
+        return false;
+    const auto reg = static_cast<std::uint16_t>(window->First() + static_cast<std::uint32_t>(row));
+    const auto mark = FFileValues.find(reg);
+    return mark != FFileValues.end() && window->ReadTime(reg) != 0 && window->CurrentValue(reg) != mark->second;
+}
+
 void TRegisterGridModel::SetDecimalSeparator(std::string separator) {
     FDecimalSeparator = std::move(separator);
     if (FRows > 0)
@@ -102,12 +119,22 @@ int TRegisterGridModel::columnCount(const QModelIndex& parent) const {
 QVariant TRegisterGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
+    const bool marked = index.column() == FColumns.ColCur && Differs(index.row());
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
-        return CellText(index.row(), index.column());
+    case Qt::EditRole: {
+        QString text = CellText(index.row(), index.column());
+        if (marked && role == Qt::DisplayRole)
+            text += QStringLiteral(" \u2260 ") + FileValueText(index.row());
+        return text;
+    }
+    case Qt::BackgroundRole:
+        return marked ? QVariant(kGridDiffersColor) : QVariant();
     case Qt::ForegroundRole:
     case Qt::ToolTipRole: {
+        if (marked && role == Qt::ToolTipRole)
+            return QString::fromStdString(i18n::LocText("DEVBACKUP", "COMPAREFILEHINT")) + ": " +
+                   FileValueText(index.row());
         const engine::TMBUTransferWindow* window = Window();
         if (!GridCellOld(window, FColumns, index.row(), index.column()))
             return {};
@@ -120,6 +147,17 @@ QVariant TRegisterGridModel::data(const QModelIndex& index, int role) const {
     default:
         return {};
     }
+}
+
+QString TRegisterGridModel::FileValueText(int row) const {
+    const engine::TMBUTransferWindow* window = Window();
+    if (window == nullptr)
+        return {};
+    const auto reg = static_cast<std::uint16_t>(window->First() + static_cast<std::uint32_t>(row));
+    const auto mark = FFileValues.find(reg);
+    if (mark == FFileValues.end())
+        return {};
+    return QString::fromStdString(window->ValueText(reg, mark->second, FDecimalSeparator));
 }
 
 QVariant TRegisterGridModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -22,6 +22,8 @@ namespace zq::grid {
 // headerData role of the upper heading row; Qt::DisplayRole gives the lower one.
 inline constexpr int kUpperHeadingRole = Qt::UserRole + 1;
 
+// Background of a current value that differs from the value of a compared file.
+inline const QColor kGridDiffersColor{255, 214, 153};
 // The text colour of a value whose register's last read failed (Qt::ForegroundRole).
 inline const QColor kGridOldValue{128, 128, 128};
 
@@ -50,6 +52,12 @@ public:
     void SetCellText(int row, int col, const QString& text);
     [[nodiscard]] QString CellText(int row, int col) const;
 
+    // Registers whose device value is held against a file's (a comparison with a write set):
+    // while a register's current value differs from its file value, its current-value cell shows
+    // both and stands out. Kept over group changes; an empty map clears them.
+    void SetCompareMarks(std::unordered_map<std::uint16_t, std::uint16_t> fileValues);
+    [[nodiscard]] bool Differs(int row) const;
+
     void SetDecimalSeparator(std::string separator);
     // The time of the last good read in an old value's tooltip (the locale's long time).
     void SetTimeText(std::function<std::string(TDateTime)> timeText) { FTimeText = std::move(timeText); }
@@ -63,6 +71,7 @@ public:
     [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    [[nodiscard]] QString FileValueText(int row) const;
     [[nodiscard]] static std::uint64_t Key(int row, int col) {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 8) |
                static_cast<std::uint8_t>(col);
@@ -77,6 +86,7 @@ private:
     std::array<QString, kGridRoles> FUpperHeadings;
     std::array<QString, kGridRoles> FLowerHeadings;
     std::unordered_map<std::uint64_t, QString> FCellTexts;
+    std::unordered_map<std::uint16_t, std::uint16_t> FFileValues;
     std::string FDecimalSeparator = ".";
     std::function<std::string(TDateTime)> FTimeText;
 };

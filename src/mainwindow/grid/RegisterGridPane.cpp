@@ -1,5 +1,6 @@
 #include "mainwindow/grid/RegisterGridPane.h"
 
+#include "VelquaSettings.h"
 #include "session/grid/AddressBytes.h"
 #include "session/grid/GroupCaption.h"
 #include "mainwindow/grid/RegisterGridDelegate.h"
@@ -7,6 +8,7 @@
 #include "mainwindow/grid/RegisterGridView.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLocale>
 #include <QMenu>
@@ -34,6 +36,9 @@ TRegisterGridPane::TRegisterGridPane(TEngineSource currentEngine,
     pmMBURegisters->addAction(miMGURCopy);
 
     tcMBURHGroups->setExpanding(false);
+    // Tabs too wide for the window give way at their end, so each keeps its register range in
+    // sight; the whole caption is in the tab's tooltip.
+    tcMBURHGroups->setElideMode(Qt::ElideRight);
     tcMBURHGroups->setUsesScrollButtons(true);
     tcMBURHGroups->addTab(QString());
     auto* layout = new QVBoxLayout(this);
@@ -103,6 +108,7 @@ void TRegisterGridPane::MBUConnectionWindowsChange(engine::TMBUConnection* sende
                 tcMBURHGroups->setTabText(j, caption);
             else
                 tcMBURHGroups->addTab(caption);
+            tcMBURHGroups->setTabToolTip(j, caption);
             if (caption == remembered && show == 0)
                 show = j;
         }
@@ -147,8 +153,24 @@ void TRegisterGridPane::ApplyColumnWidths() {
 
 void TRegisterGridPane::ApplyWidths(const std::array<int, kGridRoles>& widths) {
     const QScopedValueRollback applying(FApplyingWidths, true);
-    for (int col = 0; col < FModel->columnCount(); ++col)
-        sgMBURegisters->setColumnWidth(col, std::max(0, widths[static_cast<std::size_t>(col)]));
+    const QFontMetrics metrics(sgMBURegisters->horizontalHeader()->font());
+    const std::array<int, kGridRoles> designed = ColumnWidths(FModel->Columns(), DefaultSettings.MWColWidth);
+    for (int col = 0; col < FModel->columnCount(); ++col) {
+        const auto slot = static_cast<std::size_t>(col);
+        int width = std::max(0, widths[slot]);
+        // The designed width gives way to the column's own heading word where a language's is
+        // longer; a width the user chose is kept as it is.
+        if (width == designed[slot]) {
+            const QString heading = FModel->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
+            if (!heading.isEmpty())
+                width = std::max(width, metrics.horizontalAdvance(heading) + 8);
+        }
+        sgMBURegisters->setColumnWidth(col, width);
+    }
+}
+
+void TRegisterGridPane::SetCompareMarks(std::unordered_map<std::uint16_t, std::uint16_t> fileValues) {
+    FModel->SetCompareMarks(std::move(fileValues));
 }
 
 void TRegisterGridPane::CopyCell() {

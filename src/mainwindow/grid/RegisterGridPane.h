@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 
 class QAction;
 class QMenu;
@@ -69,6 +70,10 @@ public:
     void CopyCell();
     // Registers 126..131 as six hexadecimal bytes when register 1 marks a device that has them.
     void CopyAddressBytes();
+
+    // Marks the current values that differ from a compared file's values (register -> file
+    // value); an empty map clears the marks.
+    void SetCompareMarks(std::unordered_map<std::uint16_t, std::uint16_t> fileValues);
 
     // Values with decimal places use this separator (the system locale's by default).
     void SetDecimalSeparator(const std::string& separator);

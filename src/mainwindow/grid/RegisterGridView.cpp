@@ -1,16 +1,19 @@
 #include "mainwindow/grid/RegisterGridView.h"
 
 #include "mainwindow/grid/GridPainting.h"
+#include "mainwindow/grid/RegisterGridDelegate.h"
 #include "mainwindow/grid/RegisterGridHeader.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QToolTip>
 
 namespace zq::grid {
 
-TRegisterGridView::TRegisterGridView(QWidget* parent) : QTableView(parent) {
+TRegisterGridView::TRegisterGridView(QWidget* parent) : QTableView(parent), FFixed(new QTableView(this)) {
     setHorizontalHeader(new TRegisterGridHeader(this));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -30,6 +33,81 @@ TRegisterGridView::TRegisterGridView(QWidget* parent) : QTableView(parent) {
     colours.setColor(QPalette::Text, Qt::black);
     colours.setColor(QPalette::WindowText, Qt::black);
     setPalette(colours);
+
+    FFixed->setObjectName(QStringLiteral("sgMBURegistersFixed"));
+    FFixed->setHorizontalHeader(new TRegisterGridHeader(FFixed));
+    FFixed->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    FFixed->verticalHeader()->hide();
+    FFixed->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    FFixed->verticalHeader()->setMinimumSectionSize(kGridRowHeight);
+    FFixed->verticalHeader()->setDefaultSectionSize(kGridRowHeight);
+    FFixed->setFocusPolicy(Qt::NoFocus);
+    FFixed->setSelectionMode(QAbstractItemView::NoSelection);
+    FFixed->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FFixed->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FFixed->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FFixed->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    FFixed->setFrameShape(QFrame::NoFrame);
+    FFixed->setPalette(colours);
+    FFixed->setItemDelegate(new TRegisterGridDelegate(FFixed));
+    FFixed->setContextMenuPolicy(Qt::NoContextMenu);
+    viewport()->stackUnder(FFixed);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, FFixed->verticalScrollBar(), &QScrollBar::setValue);
+    connect(FFixed->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (section == 0) {
+            FFixed->setColumnWidth(0, size);
+            PlaceFixedColumn();
+        }
+    });
+}
+
+void TRegisterGridView::setModel(QAbstractItemModel* model) {
+    QTableView::setModel(model);
+    FFixed->setModel(model);
+    if (model != nullptr) {
+        connect(model, &QAbstractItemModel::modelReset, this, &TRegisterGridView::ShowFixedColumnOnly);
+        connect(model, &QAbstractItemModel::columnsInserted, this, &TRegisterGridView::ShowFixedColumnOnly);
+    }
+    ShowFixedColumnOnly();
+}
+
+void TRegisterGridView::ShowFixedColumnOnly() {
+    const QAbstractItemModel* source = model();
+    const int columns = source != nullptr ? source->columnCount() : 0;
+    for (int col = 0; col < columns; ++col)
+        FFixed->setColumnHidden(col, col != 0);
+    FFixed->setVisible(columns > 0);
+    if (columns > 0)
+        FFixed->setColumnWidth(0, columnWidth(0));
+    PlaceFixedColumn();
+}
+
+void TRegisterGridView::PlaceFixedColumn() {
+    FFixed->setGeometry(frameWidth(), frameWidth(), columnWidth(0),
+                        viewport()->height() + horizontalHeader()->height());
+    FFixed->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}
+
+void TRegisterGridView::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    PlaceFixedColumn();
+}
+
+void TRegisterGridView::updateGeometries() {
+    QTableView::updateGeometries();
+    PlaceFixedColumn();
+}
+
+void TRegisterGridView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    QTableView::scrollTo(index, hint);
+    // A cell that scrolled in under the fixed column is brought out beside it.
+    if (!index.isValid() || index.column() == 0)
+        return;
+    const QRect cell = visualRect(index);
+    const int hidden = columnWidth(0) - cell.left();
+    if (hidden > 0)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - hidden);
 }
 
 void TRegisterGridView::keyboardSearch(const QString&) {}

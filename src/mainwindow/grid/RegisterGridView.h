@@ -6,7 +6,9 @@ namespace zq::grid {
 
 // The grid of one register group: exactly one data cell is selected at a time (never the
 // register-number column), nothing is edited in place, typing does not search. The keys and
-// mouse actions that mean something to the program leave as signals.
+// mouse actions that mean something to the program leave as signals. The register-number
+// column stays in place when the others scroll sideways (a view of that column alone lies over
+// it), so a cell is never edited without its register in sight.
 class TRegisterGridView final : public QTableView {
     Q_OBJECT
 public:
@@ -22,6 +24,8 @@ signals:
 
 public:
     void keyboardSearch(const QString& search) override;
+    void setModel(QAbstractItemModel* model) override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 protected:
     [[nodiscard]] QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
@@ -33,9 +37,16 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     // A text shortened with "..." shows whole in a tooltip.
     bool viewportEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
 
 private:
     [[nodiscard]] bool IsDataCell(const QModelIndex& index) const;
+    // The fixed view shows column 0 only, as wide as the grid's, over the grid's own.
+    void ShowFixedColumnOnly();
+    void PlaceFixedColumn();
+
+    QTableView* FFixed;
 };
 
 } // namespace zq::grid

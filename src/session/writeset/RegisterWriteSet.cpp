@@ -6,6 +6,7 @@
 #include "Numbers.h"
 #include "WriteSetFile.h"
 #include "i18n/LocApplication.h"
+#include "i18n/extra/FilePlaceTexts.h"
 #include "i18n/extra/ValueStateTexts.h"
 
 #include <cerrno>
@@ -14,6 +15,7 @@
 namespace zq {
 
 using engine::stMarkedForWriting;
+using i18n::LocText;
 using engine::TMBUConnection;
 using engine::TMBUTransferWindow;
 
@@ -79,16 +81,16 @@ TWriteSetState WriteSetState(const TMBUConnection* Engine) {
 }
 
 std::string WriteSetSaveError(const std::string& FileName, int Errno) {
-    return "Cannot create file \"" + FileName + "\". " + SystemErrorText(Errno);
+    return i18n::LocExtraText(i18n::kFilePlaceTexts, "RWSCREATE") + " \"" + FileName + "\". " + SystemErrorText(Errno);
 }
 
 std::string WriteSetReadError(const std::string& FileName, int Errno) {
-    return "Cannot open file \"" + FileName + "\". " + SystemErrorText(Errno);
+    return i18n::LocExtraText(i18n::kFilePlaceTexts, "RWSOPEN") + " \"" + FileName + "\". " + SystemErrorText(Errno);
 }
 
 std::string WriteSetLineError(const std::string& FileName, int Line, const std::string& BadText) {
-    return "\"" + FileName + "\", line " + std::to_string(Line) + ": '" + BadText +
-           "' is not a valid integer value. The lines before it have been loaded.";
+    return "\"" + FileName + "\", " + i18n::LocExtraText(i18n::kFilePlaceTexts, "RWSLINE") + " " + std::to_string(Line) +
+           ": '" + BadText + "' " + i18n::LocExtraText(i18n::kFilePlaceTexts, "RWSNOTINT");
 }
 
 TRegisterWriteSet::TRegisterWriteSet(TEngineSource Engine, IWriteSetView& View, IPrompt& Prompt)

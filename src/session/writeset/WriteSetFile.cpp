@@ -44,6 +44,9 @@ std::string WriteSetFileText(const engine::TMBUConnection& Engine) {
 }
 
 std::vector<std::string_view> WriteSetFileLines(std::string_view Text) {
+    // Editors on Windows start a UTF-8 file with a byte-order mark.
+    if (Text.starts_with("\xEF\xBB\xBF"))
+        Text.remove_prefix(3);
     std::vector<std::string_view> lines;
     while (!Text.empty()) {
         const auto end = Text.find('\n');

@@ -17,7 +17,8 @@ namespace zq {
 [[nodiscard]] std::string WriteSetFileText(const engine::TMBUConnection& Engine);
 
 // The lines of a file's text; a CR before the LF belongs to the line end, and
-// a last line without LF counts too.
+// a last line without LF counts too. A UTF-8 byte-order mark before the
+// first line is no part of it.
 [[nodiscard]] std::vector<std::string_view> WriteSetFileLines(std::string_view Text);
 
 struct TWriteSetLine {

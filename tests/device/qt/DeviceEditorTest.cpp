@@ -56,6 +56,19 @@ class DeviceEditorTest : public QObject {
     test::TRecordingPrompt prompt;
     std::unique_ptr<TfmSetMBU> editor;
 
+    // The editor shown and active, as a user has it before typing.
+    void ShowActive() {
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+    }
+    void TypeOffset(const char* Text) {
+        editor->cbMBURHOffset->setFocus();
+        editor->cbMBURHOffset->lineEdit()->selectAll();
+        QTest::keyClicks(editor->cbMBURHOffset, Text);
+    }
+
     void AddGroup(const char* Lo, const char* Hi, const char* Period, const char* Unit, const char* Name) {
         QVERIFY(SetMBURHGroup(unit, -1, Lo, Hi, Period, Unit, "1", Name));
     }
@@ -213,7 +226,8 @@ private slots:
             editor->fmSetMBURGroup()->accept();
         });
         editor->btMBURHGAddClick();
-        QCOMPARE(prompt.Texts(), std::vector<std::string>{kGroupError});
+        QCOMPARE(prompt.Texts(), std::vector<std::string>{std::string(kGroupError) +
+                                                          "\n\nReason: the registers overlap another group."});
         QCOMPARE(unit.MBURHGroups.size(), std::size_t{1});
         QCOMPARE(Lines(editor->clMBURHGroups), before);
     }
@@ -329,7 +343,8 @@ private slots:
         if (code < 0) {
             QCOMPARE(prompt.Texts(),
                      std::vector<std::string>{"Incorrect register properties,\nillegal register "
-                                              "properties,\naddress already used\nor offset too high."});
+                                              "properties,\naddress already used\nor offset too high.\n\n"
+                                              "Reason: no value type is chosen."});
             QVERIFY(unit.MBURHProps.empty());
             return;
         }
@@ -351,6 +366,7 @@ private slots:
         editor->btMBURHPDeleteClick();
         QCOMPARE(unit.MBURHGroups.size(), std::size_t{2});
         QCOMPARE(unit.MBURHProps.size(), std::size_t{1});
+        QVERIFY(prompt.Calls.empty());
         Select(editor->clMBURHGroups, 1);
         editor->btMBURHGDeleteClick();
         QCOMPARE(unit.MBURHGroups.size(), std::size_t{1});
@@ -360,7 +376,73 @@ private slots:
         editor->btMBURHPDeleteClick();
         QVERIFY(unit.MBURHProps.empty());
         QCOMPARE(editor->lbMBURHProps->count(), 0);
+        QCOMPARE(prompt.Texts(),
+                 (std::vector<std::string>{"Delete registers group?", "Delete register properties?"}));
+    }
+
+    // Delete asks first; No keeps the entry, so a second click cannot take the next line unasked.
+    void deleteAsksFirstAndNoKeepsTheEntry() {
+        AddGroup("0", "9", "25", "0", "A");
+        AddGroup("10", "19", "25", "0", "B");
+        QVERIFY(SetMBURHProps(unit, -1, "1", "x", "0", "0", "0", "65535"));
+        editor->FillLists();
+        prompt.Yes = false;
+        Select(editor->clMBURHGroups, 0);
+        editor->btMBURHGDeleteClick();
+        Select(editor->lbMBURHProps, 0);
+        editor->btMBURHPDeleteClick();
+        QCOMPARE(unit.MBURHGroups.size(), std::size_t{2});
+        QCOMPARE(unit.MBURHProps.size(), std::size_t{1});
+        QCOMPARE(editor->clMBURHGroups->count(), 2);
+        QCOMPARE(prompt.Calls.size(), std::size_t{2});
+        QVERIFY(prompt.Calls[0].Kind == test::TPromptCall::TKind::Question);
+        QCOMPARE(prompt.Calls[0].Text, std::string("Delete registers group?"));
+
+        i18n::LocApplication.SetLanguage(i18n::kLocRussian);
+        editor->btMBURHGDeleteClick();
+        QCOMPARE(prompt.Calls.back().Text, std::string("Удалить группу ренистров?"));
+    }
+
+    // Cancel leaves the dialog without a word about a bad offset typed in the box.
+    void cancelNeverValidates() {
+        editor->FillLists();
+        ShowActive();
+        TypeOffset("70000");
+        QTest::mouseClick(editor->btCancel, Qt::LeftButton);
         QVERIFY(prompt.Calls.empty());
+        QCOMPARE(editor->result(), int(QDialog::Rejected));
+        QVERIFY(!editor->isVisible());
+        QCOMPARE(unit.MBURHOffset, 0);
+
+        // Tabbing to Cancel and pressing it is the same.
+        ShowActive();
+        TypeOffset("abc");
+        editor->btCancel->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(editor->btCancel, Qt::Key_Space);
+        QVERIFY(prompt.Calls.empty());
+        QVERIFY(!editor->isVisible());
+    }
+
+    // The entry dialogs take stored addresses; with an offset they say which one the lists add.
+    void entryDialogsNameTheOffsetInUse() {
+        AddGroup("5", "9", "25", "0", "A");
+        QVERIFY(SetMBURHOffset(unit, "1"));
+        editor->FillLists();
+        Select(editor->clMBURHGroups, 0);
+        OnNextModal([this](QDialog* dialog) {
+            auto* note = dialog->findChild<QLabel*>("lbOffsetNote");
+            QVERIFY(note != nullptr);
+            QVERIFY(!note->isHidden());
+            QCOMPARE(note->text(), QString("Addresses without the offset; the lists add the offset 1."));
+            dialog->reject();
+        });
+        editor->btMBURHGEditClick();
+        QVERIFY(SetMBURHOffset(unit, "0"));
+        OnNextModal([](QDialog* dialog) {
+            QVERIFY(dialog->findChild<QLabel*>("lbOffsetNote")->isHidden());
+            dialog->reject();
+        });
+        editor->btMBURHPAddClick();
     }
 
     void executeLoadsTheControlsFromTheRecord() {

@@ -84,6 +84,50 @@ private slots:
         QCOMPARE(written.MBBIP, std::string("10.0.0.1"));
     }
 
+    // Beside the converter's address and port, in the file only once it is not Modbus TCP.
+    void protocolChoiceIsShownStoredAndWritten() {
+        int result = ExecuteWith([this] {
+            QCOMPARE(settings->cbMBBProtocol->parentWidget(), settings->gbMBTCP);
+            QCOMPARE(settings->lbMBBProtocol->text(), QString("Protocol"));
+            QCOMPARE(settings->cbMBBProtocol->currentText(), QString("Modbus TCP"));
+            QCOMPARE(settings->cbMBBProtocol->itemText(1), QString("Modbus RTU over TCP"));
+            settings->btOK->click();
+        });
+        QCOMPARE(result, int(QDialog::Accepted));
+        QFile file(SettingsFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains("PROTOCOL"));
+        file.close();
+
+        result = ExecuteWith([this] {
+            settings->cbMBBProtocol->setFocus();
+            QTest::keyClick(settings->cbMBBProtocol, Qt::Key_Down);
+            QCOMPARE(settings->cbMBBProtocol->currentIndex(), 1);
+            settings->btOK->click();
+        });
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(app.MBBProtocol, TModbusProtocol::Rtu);
+        TVelquaSettings written;
+        ReadSettingsFile(written, SettingsFile().toStdString());
+        QCOMPARE(written.MBBProtocol, TModbusProtocol::Rtu);
+
+        ExecuteWith([this] {
+            QCOMPARE(settings->cbMBBProtocol->currentIndex(), 1);
+            settings->cbMBBProtocol->setCurrentIndex(0);
+            settings->reject();
+        });
+        QCOMPARE(app.MBBProtocol, TModbusProtocol::Rtu);
+    }
+
+    void protocolChoiceSpeaksRussian() {
+        UseLanguage(i18n::kLocRussian);
+        ExecuteWith([this] {
+            QCOMPARE(settings->lbMBBProtocol->text(), QString("Протокол"));
+            QCOMPARE(settings->cbMBBProtocol->itemText(1), QString("Modbus RTU поверх TCP"));
+            settings->reject();
+        });
+    }
+
     void refusedFieldKeepsTheDialogOpen_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
@@ -313,6 +357,7 @@ private slots:
             settings->btLanguageClick();
             QCOMPARE(settings->windowTitle(), QString("Settings"));
             QCOMPARE(settings->gbLog->title(), QString("Log "));
+            QCOMPARE(settings->lbMBBProtocol->text(), QString("Protocol"));
             QCOMPARE(settings->cbMBTUpdatePerUnits->itemText(0), QString("ms"));
             QCOMPARE(settings->leMBTOutUnits->text(), QString("ms"));
             QVERIFY(settings->stMBUnit->text().contains("Registers offset: 0"));

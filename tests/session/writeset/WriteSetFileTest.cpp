@@ -68,6 +68,15 @@ TEST(WriteSetLine, LinesEndWithLfOrCrLf) {
     EXPECT_EQ(WriteSetFileLines(""), Lines{});
 }
 
+TEST(WriteSetLine, AUtf8ByteOrderMarkIsNoPartOfTheFirstLine) {
+    using Lines = std::vector<std::string_view>;
+    EXPECT_EQ(WriteSetFileLines("\xEF\xBB\xBF" "100;5\r\n7;8"), (Lines{"100;5", "7;8"}));
+    EXPECT_EQ(WriteSetFileLines("\xEF\xBB\xBF"), Lines{});
+    // Only at the very start: elsewhere the bytes stay and the line is no integer.
+    EXPECT_EQ(ParseWriteSetLine(WriteSetFileLines("1;2\n\xEF\xBB\xBF" "3;4")[1]).Kind,
+              TWriteSetLine::TKind::NotInteger);
+}
+
 class WriteSetFile_ : public WriteSetFixture {
 protected:
     std::string Saved() {
@@ -185,6 +194,13 @@ TEST_F(WriteSetFile_, SkipsBadLinesAndStopsAtAPartThatIsNoInteger) {
     EXPECT_EQ(Inputs().WriteValue(3), 15);
     EXPECT_EQ(view.Cells, (Cells{{3, "15"}, {5, "1"}, {8, "2"}}));
     EXPECT_EQ(view.State.PendingCount, 3u);
+}
+
+TEST_F(WriteSetFile_, AFileWithAUtf8ByteOrderMarkLoadsFromItsFirstLine) {
+    const TWriteSetLoad load = Load("\xEF\xBB\xBF" "5;1\r\n8;2\r\n");
+    EXPECT_EQ(load.Applied, 2u);
+    EXPECT_TRUE(prompt.Boxes.empty());
+    EXPECT_TRUE(Marked(5) && Marked(8));
 }
 
 TEST_F(WriteSetFile_, LoadingAddsToTheSetAndTakesTheFilesValueForTheSameRegister) {

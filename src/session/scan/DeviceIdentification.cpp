@@ -1,0 +1,52 @@
+#include "DeviceIdentification.h"
+
+#include "ModbusFrame.h"
+
+namespace zq::scan {
+
+namespace {
+constexpr std::size_t kHeaderSize = 7; // function, MEI type, read code, conformity, more, next, count
+} // namespace
+
+std::optional<TIdentificationPart> ParseIdentificationReply(std::span<const std::uint8_t> pdu) {
+    if (pdu.size() < kHeaderSize || pdu[0] != FunctionByte(TModBusFunction::ReadDeviceIdentification) ||
+        pdu[1] != kMeiDeviceIdentification)
+        return std::nullopt;
+    TIdentificationPart part;
+    part.MoreFollows = pdu[4] == 0xFF;
+    part.NextObjectId = pdu[5];
+    const std::size_t count = pdu[6];
+    std::size_t at = kHeaderSize;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (at + 2 > pdu.size())
+            return std::nullopt;
+        const std::uint8_t id = pdu[at];
+        const std::size_t length = pdu[at + 1];
+        at += 2;
+        if (at + length > pdu.size())
+            return std::nullopt;
+        part.Objects.push_back({id, std::string(pdu.begin() + at, pdu.begin() + at + length)});
+        at += length;
+    }
+    return part;
+}
+
+void TakeObjects(const std::vector<TIdentificationObject>& objects, TDeviceIdentification& into) {
+    for (const auto& object : objects) {
+        switch (object.Id) {
+        case 0:
+            into.Vendor = object.Value;
+            break;
+        case 1:
+            into.ProductCode = object.Value;
+            break;
+        case 2:
+            into.Revision = object.Value;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace zq::scan

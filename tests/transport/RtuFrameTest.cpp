@@ -1,0 +1,94 @@
+// RTU frames: the CRC, the request bytes and the look at the received stream.
+#include "Crc16.h"
+#include "ModbusFraming.h"
+#include "RtuFrame.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+namespace zq {
+namespace {
+
+using testing::ElementsAre;
+using Bytes = std::vector<std::uint8_t>;
+
+TEST(Crc16Test, MatchesPublishedFrames) {
+    // Frames from the Modbus over serial line guide and a well-known example, CRC low byte first.
+    struct TCase {
+        Bytes Body;
+        std::uint8_t Lo, Hi;
+    };
+    const TCase cases[] = {
+        {{0x01, 0x03, 0x00, 0x00, 0x00, 0x0A}, 0xC5, 0xCD},
+        {{0x11, 0x03, 0x00, 0x6B, 0x00, 0x03}, 0x76, 0x87},
+        {{0x01, 0x06, 0x00, 0x01, 0x00, 0x03}, 0x98, 0x0B},
+        {{}, 0xFF, 0xFF},
+    };
+    for (const TCase& c : cases) {
+        const std::uint16_t crc = ModbusCrc16(c.Body);
+        EXPECT_EQ(crc & 0xFF, c.Lo);
+        EXPECT_EQ(crc >> 8, c.Hi);
+    }
+}
+
+TEST(RtuFrameTest, BuildsRequestsAsUnitPduAndCrc) {
+    const std::uint16_t ten[10] = {};
+    EXPECT_THAT(BuildRtuRequest(1, TModBusFunction::ReadHoldingRegisters, 0, ten).View(),
+                ElementsAre(0x01, 0x03, 0x00, 0x00, 0x00, 0x0A, 0xC5, 0xCD));
+    const std::uint16_t three[] = {3};
+    EXPECT_THAT(BuildRtuRequest(1, TModBusFunction::WriteSingleRegister, 1, three).View(),
+                ElementsAre(0x01, 0x06, 0x00, 0x01, 0x00, 0x03, 0x98, 0x0B));
+    const TModBusFrame many = BuildRtuRequest(17, TModBusFunction::WriteMultipleRegisters, 0x100, three);
+    ASSERT_EQ(many.Size, 11u);
+    EXPECT_THAT(many.View().first(9), ElementsAre(17, 16, 0x01, 0x00, 0x00, 0x01, 0x02, 0x00, 0x03));
+    EXPECT_TRUE(RtuCrcChecks(many.View()));
+}
+
+TEST(RtuFrameTest, ReplySizesComeFromTheRequest) {
+    std::array<std::uint16_t, 125> values{};
+    EXPECT_EQ(RtuReplySize(BuildRtuRequest(1, TModBusFunction::ReadHoldingRegisters, 0, values).View()), 255u);
+    EXPECT_EQ(RtuReplySize(BuildRtuRequest(1, TModBusFunction::WriteSingleRegister, 0, values).View()), 8u);
+    EXPECT_EQ(RtuReplySize(BuildRtuRequest(1, TModBusFunction::WriteMultipleRegisters, 0,
+                                           std::span(values).first(3))
+                               .View()),
+              8u);
+}
+
+// A few looks at a stream, step by step, as the client takes them.
+TEST(RtuFrameTest, ExaminesTheStreamByteByByteUntilTheReply) {
+    std::array<std::uint16_t, 2> values{};
+    const TModBusFrame request = BuildRtuRequest(1, TModBusFunction::ReadHoldingRegisters, 0, values);
+    Bytes reply = {0x01, 0x03, 0x04, 0x00, 0x0A, 0x00, 0x0B};
+    const std::uint16_t crc = ModbusCrc16(reply);
+    reply.push_back(crc & 0xFF);
+    reply.push_back(crc >> 8);
+    Bytes bad = reply;
+    bad.back() ^= 0xFF;
+
+    Bytes stream = {0x00, 0x07};
+    stream.insert(stream.end(), bad.begin(), bad.end());
+    stream.insert(stream.end(), reply.begin(), reply.end());
+
+    std::vector<TReplyVerdict> verdicts;
+    std::span<const std::uint8_t> rest(stream);
+    for (;;) {
+        const TReceiveStep step = ExamineRtuReply(rest, request.View(), values);
+        ASSERT_FALSE(step.NeedMore);
+        verdicts.push_back(step.Judgement.Verdict);
+        if (step.Judgement.Verdict == TReplyVerdict::Success) {
+            EXPECT_EQ(rest.size(), reply.size());
+            break;
+        }
+        rest = rest.subspan(step.Consume);
+    }
+    EXPECT_THAT(verdicts, ElementsAre(TReplyVerdict::Dropped, TReplyVerdict::CrcError, TReplyVerdict::Dropped,
+                                      TReplyVerdict::Success));
+    EXPECT_THAT(values, ElementsAre(10, 11));
+    EXPECT_TRUE(ExamineRtuReply(std::span(reply).first(5), request.View(), values).NeedMore);
+}
+
+} // namespace
+} // namespace zq
