@@ -121,7 +121,7 @@ void TMBUConnection::UnhookClient() {
     client.OnCrcError = nullptr;
 }
 
-void TMBUConnection::ResetOperation(std::uint8_t functionCode, std::uint16_t reg,
+void TMBUConnection::ResetOperation(TModBusFunction functionCode, std::uint16_t reg,
                                     std::uint16_t countOrValue) {
     // Every flag is cleared, OtherError and the transport error details too, so
     // that nothing of an earlier failure is read as part of this one.
@@ -145,7 +145,7 @@ bool TMBUConnection::Connect(const std::string& host, int port, int connectTimeO
     client.Host = host;
     client.Port = port;
 
-    ResetOperation(FunctionByte(TModBusFunction::ReadHoldingRegisters), 0, 0);
+    ResetOperation(TModBusFunction::ReadHoldingRegisters, 0, 0);
     F.Operation.StartTime = Now();
     bool result = false;
     try {
@@ -332,8 +332,7 @@ void TMBUConnection::WritePhase(const TMBUWriteTarget& target) {
         function = TModBusFunction::WriteMultipleRegisters;
     // A single register is recorded as function 6 whichever function carries it.
     const bool single = function == TModBusFunction::WriteMultipleRegisters && target.Count == 1;
-    ResetOperation(single ? FunctionByte(TModBusFunction::WriteSingleRegister) : FunctionByte(function), reg,
-                   value);
+    ResetOperation(single ? TModBusFunction::WriteSingleRegister : function, reg, value);
     F.Operation.NotConnected = !Connected();
     // Without a link the mark stays and the write is tried again next cycle.
     if (F.Operation.NotConnected)
@@ -363,7 +362,7 @@ void TMBUConnection::WritePhase(const TMBUWriteTarget& target) {
         }
     }
 
-    Fire(OnWriteRequest, *this, FunctionByte(function), reg, value);
+    Fire(OnWriteRequest, *this, function, reg, value);
     F.Operation.StartTime = Now();
     for (std::size_t i = 0; i < FWriteRun.size(); ++i)
         window.ClearWriteMark(static_cast<std::uint16_t>(reg + i));
@@ -415,7 +414,7 @@ void TMBUConnection::OrderedReadPhase() {
     const TReadOrder order = FReadOrders.front();
     // Without a link the order waits for the next cycle, as a write mark does.
     if (!Connected()) {
-        ResetOperation(FunctionByte(ReadFunction(order.Table)), order.First, order.Count);
+        ResetOperation(ReadFunction(order.Table), order.First, order.Count);
         F.Operation.NotConnected = true;
         return;
     }
@@ -434,7 +433,7 @@ void TMBUConnection::OrderedReadPhase() {
 
 bool TMBUConnection::ReadRegisters(std::uint16_t lo, std::uint16_t count, TMBUTransferWindow* window,
                                    TModBusTable table) {
-    const std::uint8_t function = FunctionByte(ReadFunction(table));
+    const TModBusFunction function = ReadFunction(table);
     ResetOperation(function, lo, count);
     F.Operation.NotConnected = !Connected();
     if (F.Operation.NotConnected)
@@ -524,7 +523,7 @@ void TMBUConnection::ResponseError(std::uint8_t functionCode, std::uint8_t error
     if (F.Closing)
         return;
     RecordFailure();
-    F.Operation.FunctionCode = functionCode;
+    F.Operation.FunctionCode = static_cast<TModBusFunction>(functionCode);
     F.Operation.ModbusError = errorCode;
     Fire(OnError, *this);
 }
@@ -533,7 +532,7 @@ void TMBUConnection::ResponseMismatch(std::uint8_t requestFunctionCode) {
     if (F.Closing)
         return;
     RecordFailure();
-    F.Operation.FunctionCode = requestFunctionCode;
+    F.Operation.FunctionCode = static_cast<TModBusFunction>(requestFunctionCode);
     F.Operation.FuncMismatch = true;
     Fire(OnError, *this);
 }

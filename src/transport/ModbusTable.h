@@ -33,16 +33,14 @@ constexpr TModBusFunction ReadFunction(TModBusTable table) {
     return TModBusFunction::ReadHoldingRegisters;
 }
 
-// The table a read function reads; nothing for the write functions.
-constexpr std::optional<TModBusTable> TableOfFunction(std::uint8_t function) {
+// The table a function reads or writes; nothing for the others.
+constexpr std::optional<TModBusTable> TableOfFunction(TModBusFunction function) {
     for (const TModBusTable table : kAllTables)
-        if (FunctionByte(ReadFunction(table)) == function)
+        if (ReadFunction(table) == function)
             return table;
-    if (function == FunctionByte(TModBusFunction::WriteSingleCoil) ||
-        function == FunctionByte(TModBusFunction::WriteMultipleCoils))
+    if (function == TModBusFunction::WriteSingleCoil || function == TModBusFunction::WriteMultipleCoils)
         return TModBusTable::Coils;
-    if (function == FunctionByte(TModBusFunction::WriteSingleRegister) ||
-        function == FunctionByte(TModBusFunction::WriteMultipleRegisters))
+    if (function == TModBusFunction::WriteSingleRegister || function == TModBusFunction::WriteMultipleRegisters)
         return TModBusTable::HoldingRegisters;
     return std::nullopt;
 }

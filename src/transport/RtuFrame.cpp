@@ -11,8 +11,6 @@ using ModbusUtils::GetWordBE;
 
 namespace {
 
-constexpr std::uint8_t kExceptionFlag = 0x80;
-
 bool IsReadByte(std::uint8_t function) {
     return IsRead(static_cast<TModBusFunction>(function));
 }

@@ -56,12 +56,16 @@ struct TBigGroup {
     grid::TRegisterGridPane pane{[this] { return engine.get(); }, widths, clipboard};
 };
 
-// Made on first use and ended before the application: widgets must not outlive it.
-std::unique_ptr<TBigGroup> gRig;
-std::unique_ptr<TBigGroup> gFloatRig;
+// Made by the first benchmark that needs it; main frees them while the application still exists
+// (a widget must not outlive QApplication).
+std::unique_ptr<TBigGroup>& RigHolder(bool floats = false) {
+    static std::unique_ptr<TBigGroup> rig;
+    static std::unique_ptr<TBigGroup> floatRig;
+    return floats ? floatRig : rig;
+}
 
 TBigGroup& Rig(bool floats = false) {
-    std::unique_ptr<TBigGroup>& rig = floats ? gFloatRig : gRig;
+    std::unique_ptr<TBigGroup>& rig = RigHolder(floats);
     if (!rig)
         rig = std::make_unique<TBigGroup>(floats);
     return *rig;
@@ -151,7 +155,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    gFloatRig.reset();
-    gRig.reset();
+    RigHolder(true).reset();
+    RigHolder().reset();
     return 0;
 }

@@ -30,7 +30,7 @@ void SetComboItems(QComboBox* Box, const QStringList& Items) {
 void LocalizeUnitList(QComboBox* Box) {
     QStringList items;
     for (int unit = 0; unit < 4; ++unit)
-        items << Q(PeriodUnitText(unit));
+        items << ToQString(PeriodUnitText(unit));
     SetComboItems(Box, items);
 }
 
@@ -41,28 +41,28 @@ QString SystemDecimalSeparator() {
 void LocalizeValTypes(QComboBox* Box) {
     QStringList items;
     for (const std::string& text : ValKindListTexts(S(SystemDecimalSeparator())))
-        items << Q(text);
+        items << ToQString(text);
     SetComboItems(Box, items);
 }
 
 void LocalizeTableList(QComboBox* Box) {
     QStringList items;
     for (const TModBusTable table : kAllTables)
-        items << Q(TableText(table));
+        items << ToQString(TableText(table));
     SetComboItems(Box, items);
 }
 
 void LocalizeFormatList(QComboBox* Box) {
     QStringList items;
     for (int f = 0; f <= static_cast<int>(TValueFormat::F64); ++f)
-        items << Q(FormatText(static_cast<TValueFormat>(f)));
+        items << ToQString(FormatText(static_cast<TValueFormat>(f)));
     SetComboItems(Box, items);
 }
 
 void LocalizeWordOrderList(QComboBox* Box) {
     QStringList items;
     for (int o = 0; o <= static_cast<int>(TWordOrder::DCBA); ++o)
-        items << Q(WordOrderText(static_cast<TWordOrder>(o)));
+        items << ToQString(WordOrderText(static_cast<TWordOrder>(o)));
     SetComboItems(Box, items);
 }
 
@@ -95,7 +95,8 @@ void ShowOffsetNote(QDialog* Dialog, std::uint16_t Offset) {
     auto* note = Dialog->findChild<QLabel*>("lbOffsetNote");
     if (note == nullptr)
         return;
-    note->setText(Q(i18n::LocExtraText(i18n::kDialogHintTexts, "OFFSETNOTE") + " " + std::to_string(Offset) + "."));
+    note->setText(ToQString(i18n::LocExtraText(i18n::kDialogHintTexts, "OFFSETNOTE") + " " +
+                            std::to_string(Offset) + "."));
     note->setVisible(Offset != 0);
 }
 

@@ -5,6 +5,7 @@
 #include "i18n/extra/DataFormatTexts.h"
 #include "widgets/Help.h"
 #include "widgets/LabeledEdit.h"
+#include "widgets/TabOrder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -86,14 +87,8 @@ TfmSetMBURGroup::TfmSetMBURGroup(QWidget* Parent) : QDialog(Parent), FLoc(this) 
     AddOkCancel(this, layout, btOK, btCancel);
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
 
-    setTabOrder(leMBURGroupLo, leMBURGroupHi);
-    setTabOrder(leMBURGroupHi, leMBURGroupUpdatePer);
-    setTabOrder(leMBURGroupUpdatePer, cbMBURGroupUpdatePerUnits);
-    setTabOrder(cbMBURGroupUpdatePerUnits, leMBURGroupName);
-    setTabOrder(leMBURGroupName, cbMBURGroupTable);
-    setTabOrder(cbMBURGroupTable, cbMBURGroupEn);
-    setTabOrder(cbMBURGroupEn, btOK);
-    setTabOrder(btOK, btCancel);
+    widgets::SetTabChain({leMBURGroupLo, leMBURGroupHi, leMBURGroupUpdatePer, cbMBURGroupUpdatePerUnits,
+                          leMBURGroupName, cbMBURGroupTable, cbMBURGroupEn, btOK, btCancel});
 
     // F1 on the table choice explains the tables.
     widgets::InstallHelpKey(this, [this] {
@@ -107,7 +102,7 @@ void TfmSetMBURGroup::RegisterTexts() {
 }
 
 void TfmSetMBURGroup::LocalizeTable() {
-    lbMBURGroupTable->setText(Q(i18n::DataFormatText("LBTABLE")));
+    lbMBURGroupTable->setText(ToQString(i18n::DataFormatText("LBTABLE")));
     LocalizeTableList(cbMBURGroupTable);
     FitToContents(this);
 }

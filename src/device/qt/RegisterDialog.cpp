@@ -6,6 +6,7 @@
 #include "i18n/extra/DataFormatTexts.h"
 #include "widgets/Help.h"
 #include "widgets/LabeledEdit.h"
+#include "widgets/TabOrder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -95,13 +96,8 @@ TfmSetMBURProps::TfmSetMBURProps(QWidget* Parent) : QDialog(Parent), FLoc(this) 
     AddOkCancel(this, layout, btOK, btCancel);
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
 
-    setTabOrder(leMBURPropsAddr, leMBURPropsName);
-    setTabOrder(leMBURPropsName, cbMBURPropsValType);
-    setTabOrder(cbMBURPropsValType, cbMBURPropsReadOnly);
-    setTabOrder(cbMBURPropsReadOnly, cbMBURPropsFormat);
-    setTabOrder(cbMBURPropsFormat, cbMBURPropsOrder);
-    setTabOrder(cbMBURPropsOrder, btOK);
-    setTabOrder(btOK, btCancel);
+    widgets::SetTabChain({leMBURPropsAddr, leMBURPropsName, cbMBURPropsValType, cbMBURPropsReadOnly,
+                          cbMBURPropsFormat, cbMBURPropsOrder, btOK, btCancel});
 
     // F1 on the format or word order choice explains the formats.
     widgets::InstallHelpKey(this, [this] {
@@ -116,8 +112,8 @@ void TfmSetMBURProps::RegisterTexts() {
 }
 
 void TfmSetMBURProps::LocalizeFormat() {
-    lbMBURPropsFormat->setText(Q(i18n::DataFormatText("LBFORMAT")));
-    lbMBURPropsOrder->setText(Q(i18n::DataFormatText("LBORDER")));
+    lbMBURPropsFormat->setText(ToQString(i18n::DataFormatText("LBFORMAT")));
+    lbMBURPropsOrder->setText(ToQString(i18n::DataFormatText("LBORDER")));
     LocalizeFormatList(cbMBURPropsFormat);
     LocalizeWordOrderList(cbMBURPropsOrder);
     FitToContents(this);

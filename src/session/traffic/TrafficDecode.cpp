@@ -84,11 +84,23 @@ public:
 
     std::string FunctionName(std::uint8_t function) const {
         std::string text = std::to_string(function);
-        const std::uint8_t plain = function & 0x7F;
-        if (plain == 3 || plain == 6 || plain == 16)
+        const auto plain = static_cast<std::uint8_t>(function & ~kExceptionFlag);
+        switch (static_cast<TModBusFunction>(plain)) {
+        case TModBusFunction::ReadHoldingRegisters:
+        case TModBusFunction::WriteSingleRegister:
+        case TModBusFunction::WriteMultipleRegisters:
             text += " (" + Texts_.GetText("TRAFFIC", "FN" + std::to_string(plain)) + ")";
-        else if (plain == 1 || plain == 2 || plain == 4 || plain == 5 || plain == 15)
+            break;
+        case TModBusFunction::ReadCoils:
+        case TModBusFunction::ReadDiscreteInputs:
+        case TModBusFunction::ReadInputRegisters:
+        case TModBusFunction::WriteSingleCoil:
+        case TModBusFunction::WriteMultipleCoils:
             text += " (" + Texts_.GetText(i18n::kDataFormatGroup, "FN" + std::to_string(plain)) + ")";
+            break;
+        case TModBusFunction::ReadDeviceIdentification:
+            break;
+        }
         return text;
     }
 
@@ -102,21 +114,21 @@ public:
         Line("DFUNCTION", FunctionName(function));
         const auto data = pdu.subspan(1);
         const auto incomplete = [&] { Lines.push_back(Texts_.GetText("TRAFFIC", "DINCOMPLETE")); };
-        if (function & 0x80) {
+        if (function & kExceptionFlag) {
             if (data.empty())
                 return incomplete();
-            const std::string key = ModbusErrorKey(data[0]);
-            Line("DEXCEPTION", std::to_string(data[0]) +
-                                   (key.empty() ? std::string() : " \"" + Texts_.GetText("MAIN", key) + "\""));
+            const std::string text = ModbusErrorText(data[0], Texts_);
+            Line("DEXCEPTION",
+                 std::to_string(data[0]) + (text.empty() ? std::string() : " \"" + text + "\""));
             return;
         }
         const std::optional<std::uint16_t> address =
             data.size() >= 2 ? std::optional<std::uint16_t>(GetWordBE(&data[0])) : std::nullopt;
         switch (function) {
-        case 1:
-        case 2:
-        case 3:
-        case 4:
+        case FunctionByte(TModBusFunction::ReadCoils):
+        case FunctionByte(TModBusFunction::ReadDiscreteInputs):
+        case FunctionByte(TModBusFunction::ReadHoldingRegisters):
+        case FunctionByte(TModBusFunction::ReadInputRegisters):
             if (reply) {
                 if (data.empty())
                     return incomplete();
@@ -124,7 +136,7 @@ public:
                 const auto carried = data.subspan(1, std::min<std::size_t>(data[0], data.size() - 1));
                 const auto start = asked.Function == function ? asked.Address : std::nullopt;
                 // The request's quantity is not in the reply: every bit the bytes carry is shown.
-                if (function <= 2)
+                if (IsBitRead(static_cast<TModBusFunction>(function)))
                     Bits(carried, start, carried.size() * 8);
                 else
                     Values(carried, start);
@@ -137,13 +149,13 @@ public:
                 Line("DCOUNT", std::to_string(GetWordBE(&data[2])));
             }
             return;
-        case 6:
+        case FunctionByte(TModBusFunction::WriteSingleRegister):
             if (data.size() < 4)
                 return incomplete();
             Line("DREGISTER", Register(*address));
             Line("DVALUE", Value(*address, GetWordBE(&data[2])));
             return;
-        case 5:
+        case FunctionByte(TModBusFunction::WriteSingleCoil):
             if (data.size() < 4)
                 return incomplete();
             Line("DREGISTER", Register(*address));
@@ -153,8 +165,8 @@ public:
             else
                 Line("DVALUE", HexText(data.subspan(2, 2)));
             return;
-        case 15:
-        case 16:
+        case FunctionByte(TModBusFunction::WriteMultipleCoils):
+        case FunctionByte(TModBusFunction::WriteMultipleRegisters):
             if (data.size() < 4)
                 return incomplete();
             Line("DSTART", Register(*address));
@@ -163,7 +175,7 @@ public:
                 if (data.size() < 5)
                     return incomplete();
                 Line("DBYTECOUNT", std::to_string(data[4]));
-                if (function == 15)
+                if (function == FunctionByte(TModBusFunction::WriteMultipleCoils))
                     Bits(data.subspan(5), address, GetWordBE(&data[2]));
                 else
                     Values(data.subspan(5), address);
