@@ -4,6 +4,7 @@
 #include "ModbusUtils.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace zq {
 
@@ -12,9 +13,38 @@ using ModbusUtils::GetWordBE;
 namespace {
 
 constexpr std::uint8_t kExceptionFlag = 0x80;
+constexpr std::uint8_t kMeiDeviceIdentification = 14;
+// Unit id, function, MEI type, read code, conformity, more follows, next object, object count.
+constexpr std::size_t kIdentificationObjectsAt = 8;
+// The longest frame a serial line carries.
+constexpr std::size_t kRtuMaxFrameSize = 256;
 
 bool IsRead(std::uint8_t function) {
     return function == FunctionByte(TModBusFunction::ReadHoldingRegisters);
+}
+
+bool IsIdentification(std::uint8_t function) {
+    return function == FunctionByte(TModBusFunction::ReadDeviceIdentification);
+}
+
+// A device identification reply tells its size object by object: nullopt while the bytes that
+// tell have not all come, 0 when the bytes are no such reply.
+std::optional<std::size_t> IdentificationReplySize(std::span<const std::uint8_t> received) {
+    if (received.size() <= RtuOffset::Data)
+        return std::nullopt;
+    if (received[RtuOffset::Data] != kMeiDeviceIdentification)
+        return 0;
+    if (received.size() < kIdentificationObjectsAt)
+        return std::nullopt;
+    std::size_t end = kIdentificationObjectsAt;
+    for (std::size_t object = 0; object < received[kIdentificationObjectsAt - 1]; ++object) {
+        if (received.size() < end + 2)
+            return std::nullopt;
+        end += 2 + std::size_t{received[end + 1]};
+        if (end + kCrcSize > kRtuMaxFrameSize)
+            return 0;
+    }
+    return end + kCrcSize;
 }
 
 } // namespace
@@ -58,6 +88,13 @@ TRtuCandidateResult ClassifyRtuCandidate(std::span<const std::uint8_t> received,
     std::size_t size = 0;
     if (got == (function | kExceptionFlag)) {
         size = kRtuExceptionSize;
+    } else if (got == function && IsIdentification(function)) {
+        const std::optional<std::size_t> told = IdentificationReplySize(received);
+        if (!told)
+            return {Incomplete, 0};
+        if (*told == 0)
+            return {NotOurs, 0};
+        size = *told;
     } else if (got == function) {
         size = RtuReplySize(request);
         if (IsRead(function)) {
@@ -76,7 +113,7 @@ TRtuCandidateResult ClassifyRtuCandidate(std::span<const std::uint8_t> received,
         return {BadCrc, size};
     // A write's reply echoes the address (and for function 16 the quantity): another write's
     // late reply must not pass for this one's.
-    if (got == function && !IsRead(function)) {
+    if (got == function && !IsRead(function) && !IsIdentification(function)) {
         const std::size_t echoed = function == FunctionByte(TModBusFunction::WriteMultipleRegisters) ? 4 : 2;
         if (!std::equal(frame.begin() + RtuOffset::Data, frame.begin() + RtuOffset::Data + echoed,
                         request.begin() + RtuOffset::Data))

@@ -48,10 +48,13 @@ inline constexpr THelpTopic kHelpContents{110, ""};
 // The trend window and the CSV recording.
 inline constexpr THelpTopic kHelpTrend{12150, "Тренд"};
 
-inline constexpr std::array<THelpTopic, 14> kHelpTopics = {
+// Finding a device: the unit id scan and the register probe that proposes groups.
+inline constexpr THelpTopic kHelpFindDevices{12123, "Поиск устройств"};
+
+inline constexpr std::array<THelpTopic, 15> kHelpTopics = {
     kHelpMainWindow, kHelpSettings, kHelpDeviceEditor, kHelpGroupDialog,  kHelpRegisterDialog,
     kHelpValueEntry, kHelpAbout,    kHelpLanguage,     kHelpRegisterGrid, kHelpContents,
-    kHelpTrend,      kHelpProtocol, kHelpDeviceValues, kHelpTraffic,
+    kHelpTrend,      kHelpProtocol, kHelpDeviceValues, kHelpTraffic,      kHelpFindDevices,
 };
 
 struct THelpRequest {

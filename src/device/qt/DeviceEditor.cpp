@@ -10,6 +10,7 @@
 #include "device/SetMBUError.h"
 #include "device/ValueKinds.h"
 #include "i18n/LocGroupData.h"
+#include "i18n/extra/FindDeviceTexts.h"
 #include "widgets/Help.h"
 #include "widgets/LabeledEdit.h"
 #include "widgets/RadioGroup.h"
@@ -115,9 +116,12 @@ TfmSetMBU::TfmSetMBU(TVelquaSettings& Unit, IPrompt& Prompt, QWidget* Parent)
     btMBURHGAdd = NamedButton(gbMBURHGroups, "btMBURHGAdd");
     btMBURHGEdit = NamedButton(gbMBURHGroups, "btMBURHGEdit");
     btMBURHGDelete = NamedButton(gbMBURHGroups, "btMBURHGDelete");
+    btMBURHGPropose = NamedButton(gbMBURHGroups, "btMBURHGPropose");
+    btMBURHGPropose->hide();
     auto* groups = new QHBoxLayout(gbMBURHGroups);
     groups->addWidget(clMBURHGroups, 1);
-    groups->addWidget(ButtonColumn(gbMBURHGroups, {btMBURHGAdd, btMBURHGEdit, btMBURHGDelete}));
+    groups->addWidget(
+        ButtonColumn(gbMBURHGroups, {btMBURHGAdd, btMBURHGEdit, btMBURHGDelete, btMBURHGPropose}));
 
     gbMBURHProps = new QGroupBox(this);
     gbMBURHProps->setObjectName("gbMBURHProps");
@@ -157,6 +161,7 @@ TfmSetMBU::TfmSetMBU(TVelquaSettings& Unit, IPrompt& Prompt, QWidget* Parent)
     connect(btMBURHGAdd, &QPushButton::clicked, this, &TfmSetMBU::btMBURHGAddClick);
     connect(btMBURHGEdit, &QPushButton::clicked, this, &TfmSetMBU::btMBURHGEditClick);
     connect(btMBURHGDelete, &QPushButton::clicked, this, &TfmSetMBU::btMBURHGDeleteClick);
+    connect(btMBURHGPropose, &QPushButton::clicked, this, &TfmSetMBU::btMBURHGProposeClick);
     connect(btMBURHPAdd, &QPushButton::clicked, this, &TfmSetMBU::btMBURHPAddClick);
     connect(btMBURHPEdit, &QPushButton::clicked, this, &TfmSetMBU::btMBURHPEditClick);
     connect(btMBURHPDelete, &QPushButton::clicked, this, &TfmSetMBU::btMBURHPDeleteClick);
@@ -173,7 +178,8 @@ TfmSetMBU::TfmSetMBU(TVelquaSettings& Unit, IPrompt& Prompt, QWidget* Parent)
     setTabOrder(clMBURHGroups, btMBURHGAdd);
     setTabOrder(btMBURHGAdd, btMBURHGEdit);
     setTabOrder(btMBURHGEdit, btMBURHGDelete);
-    setTabOrder(btMBURHGDelete, lbMBURHProps);
+    setTabOrder(btMBURHGDelete, btMBURHGPropose);
+    setTabOrder(btMBURHGPropose, lbMBURHProps);
     setTabOrder(lbMBURHProps, btMBURHPAdd);
     setTabOrder(btMBURHPAdd, btMBURHPEdit);
     setTabOrder(btMBURHPEdit, btMBURHPDelete);
@@ -185,6 +191,7 @@ TfmSetMBU::TfmSetMBU(TVelquaSettings& Unit, IPrompt& Prompt, QWidget* Parent)
 }
 
 int TfmSetMBU::Execute() {
+    btMBURHGPropose->setVisible(static_cast<bool>(ProposeGroups));
     leMBUTitle->SetText(Q(FUnit.MBUTitle));
     leMBURHReadSizeMax->SetText(QString::number(FUnit.MBURHReadSizeMax));
     rgMBURHWriteFN->SetItemIndex(FUnit.MBURHWriteFN ? 1 : 0);
@@ -227,6 +234,7 @@ void TfmSetMBU::FillLists() {
 void TfmSetMBU::LocalizeCombos() {
     LocalizeUnitList(FGroupDialog->cbMBURGroupUpdatePerUnits);
     LocalizeValTypes(FPropsDialog->cbMBURPropsValType);
+    btMBURHGPropose->setText(Q(i18n::LocExtraText(i18n::kFindDeviceTexts, "BTPROPOSE")));
 }
 
 void TfmSetMBU::RegisterTexts() {
@@ -295,6 +303,29 @@ void TfmSetMBU::DeleteSelected(QListWidget* List, const char* Question,
 
 void TfmSetMBU::btMBURHGDeleteClick() {
     DeleteSelected(clMBURHGroups, "MBDELGRP", DeleteMBURHGroup);
+}
+
+void TfmSetMBU::btMBURHGProposeClick() {
+    if (!ProposeGroups)
+        return;
+    // The groups are cut at the request size limit as typed, when it reads well.
+    TVelquaSettings unit = FUnit;
+    if (const std::int64_t limit = CanonicalInRangeDef(S(leMBURHReadSizeMax->Text()), 1, 125, 0); limit != 0)
+        unit.MBURHReadSizeMax = static_cast<std::uint8_t>(limit);
+    const std::vector<TGroupSpan> groups = ProposeGroups(FLink, unit);
+    const std::string name = i18n::LocExtraText(i18n::kFindDeviceTexts, "GROUPNAME");
+    std::string refused;
+    for (const auto& [lo, hi] : groups) {
+        // A second, in the unit list's order: ms, s, min, h.
+        if (!SetMBURHGroup(FUnit, -1, std::to_string(lo), std::to_string(hi), "1", "1", "1", name)) {
+            refused += "\n" + std::to_string(lo + FUnit.MBURHOffset) + "-" + std::to_string(hi + FUnit.MBURHOffset);
+        }
+    }
+    FillLists();
+    if (!refused.empty())
+        ShowSetMBUError(FPrompt, i18n::LocExtraText(i18n::kFindDeviceTexts, "REFUSED") + ":" + refused + "\n\n" +
+                                     GroupErrorText());
+    clMBURHGroups->setFocus();
 }
 
 void TfmSetMBU::clMBURHGroupsClickCheck() {

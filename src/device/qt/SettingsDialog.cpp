@@ -12,6 +12,7 @@
 #include "i18n/extra/RtuTexts.h"
 #include "i18n/extra/DialogHintTexts.h"
 #include "i18n/extra/FilePlaceTexts.h"
+#include "i18n/extra/FindDeviceTexts.h"
 #include "i18n/qt/LanguageDialog.h"
 #include "widgets/Help.h"
 #include "widgets/LabeledEdit.h"
@@ -56,9 +57,9 @@ QString Filter(std::initializer_list<std::pair<std::string_view, std::string_vie
 
 // The groups the language button switches, so this dialog and the device editor follow the
 // choice at once while the rest of the program waits for OK.
-constexpr std::array<std::string_view, 7> kDialogGroups = {"SETTINGS",     "WSETTINGS",    "SETMBU",
-                                                           "WSETMBU",      "WSETMBUGROUP", "WSETMBUPROPS",
-                                                           "WSETPROTOCOL"};
+constexpr std::array<std::string_view, 8> kDialogGroups = {
+    "SETTINGS", "WSETTINGS", "SETMBU", "WSETMBU", "WSETMBUGROUP", "WSETMBUPROPS", "WSETPROTOCOL",
+    i18n::kFindDeviceTextGroup};
 
 } // namespace
 
@@ -122,6 +123,8 @@ TfmSettings::TfmSettings(TVelquaSettings& App, TVelquaSettings& Dlg, TVelquaSett
 
     gbMBUnit = Named<QGroupBox>(this, "gbMBUnit");
     leMBUID = NamedEdit(gbMBUnit, "leMBUID", 4);
+    btMBUFind = Named<QPushButton>(gbMBUnit, "btMBUFind");
+    btMBUFind->hide();
     stMBUnit = Named<QLabel>(gbMBUnit, "stMBUnit");
     stMBUnit->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     stMBUnit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -135,7 +138,11 @@ TfmSettings::TfmSettings(TVelquaSettings& App, TVelquaSettings& Dlg, TVelquaSett
     btMBUEdit = Named<QPushButton>(gbMBUnit, "btMBUEdit");
     btMBUSave = Named<QPushButton>(gbMBUnit, "btMBUSave");
     auto* unit = new QVBoxLayout(gbMBUnit);
-    unit->addWidget(leMBUID);
+    // Beside the unit id it finds.
+    auto* unitId = new QHBoxLayout;
+    unitId->addWidget(leMBUID, 1);
+    unitId->addWidget(btMBUFind, 0, Qt::AlignBottom);
+    unit->addLayout(unitId);
     unit->addWidget(stMBUnit, 1);
     unit->addWidget(btMBUOpen);
     unit->addWidget(btMBUEdit);
@@ -156,10 +163,11 @@ TfmSettings::TfmSettings(TVelquaSettings& App, TVelquaSettings& Dlg, TVelquaSett
     bottom->addWidget(btLanguage);
     layout->addLayout(bottom);
     AddOkCancel(this, bottom, btOK, btCancel);
-    for (QPushButton* button : {btMBUOpen, btMBUEdit, btMBUSave, btLanguage})
+    for (QPushButton* button : {btMBUFind, btMBUOpen, btMBUEdit, btMBUSave, btLanguage})
         button->setAutoDefault(false);
 
     connect(btOK, &QPushButton::clicked, this, &TfmSettings::btOKClick);
+    connect(btMBUFind, &QPushButton::clicked, this, &TfmSettings::btMBUFindClick);
     connect(btMBUOpen, &QPushButton::clicked, this, &TfmSettings::btMBUOpenClick);
     connect(btMBUEdit, &QPushButton::clicked, this, &TfmSettings::btMBUEditClick);
     connect(btMBUSave, &QPushButton::clicked, this, &TfmSettings::btMBUSaveClick);
@@ -169,7 +177,7 @@ TfmSettings::TfmSettings(TVelquaSettings& App, TVelquaSettings& Dlg, TVelquaSett
     QWidget* order[] = {leMBBIP,    leMBBPort,  cbMBBProtocol,   leMBBTries, leMBTUpdatePer,
                         cbMBTUpdatePerUnits, leMBTOut, cbLogErr, cbLogReq,  cbLogRep,
                         cbLogSpeed, cbLogUID,   cbLogUNM,        cbLogReg,   cbLogVal,
-                        cbLogShort, cbLogAuto,  cbLogClearOnCon, leMBUID,    btMBUOpen,
+                        cbLogShort, cbLogAuto,  cbLogClearOnCon, leMBUID,    btMBUFind, btMBUOpen,
                         btMBUEdit,  btMBUSave,  btLanguage,      btOK,       btCancel};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -190,6 +198,7 @@ std::array<QCheckBox*, 11> TfmSettings::LogBoxes() const {
 }
 
 int TfmSettings::Execute() {
+    btMBUFind->setVisible(static_cast<bool>(FindDevices));
     CopySettings(FDlg, FApp);
     LoadControls();
     leMBBIP->setFocus();
@@ -233,6 +242,7 @@ void TfmSettings::LocalizeUnits() {
     FEditor->LocalizeCombos();
     LocalizeUnitList(cbMBTUpdatePerUnits);
     leMBTOutUnits->setText(cbMBTUpdatePerUnits->itemText(0));
+    btMBUFind->setText(Q(i18n::LocExtraText(i18n::kFindDeviceTexts, "BTFIND")));
 }
 
 void TfmSettings::RegisterTexts() {
@@ -274,7 +284,7 @@ void TfmSettings::ShowUnitSummary() {
     stMBUnit->setMinimumWidth(widest + 2 * stMBUnit->frameWidth() + 2 * stMBUnit->margin() + 8);
 }
 
-bool TfmSettings::ReadForm() {
+TSettingsInput TfmSettings::FormInput() const {
     TSettingsInput in;
     in.IP = S(leMBBIP->Text());
     in.Port = S(leMBBPort->Text());
@@ -288,7 +298,11 @@ bool TfmSettings::ReadForm() {
     in.UpdatePerUnit = cbMBTUpdatePerUnits->currentIndex();
     in.Out = S(leMBTOut->Text());
     in.UnitID = S(leMBUID->Text());
-    const auto refused = ReadSettingsInput(FDlg, in, FFirstInstance);
+    return in;
+}
+
+bool TfmSettings::ReadForm() {
+    const auto refused = ReadSettingsInput(FDlg, FormInput(), FFirstInstance);
     if (!refused)
         return true;
     ShowSetMBUError(FPrompt, i18n::LocText("SETTINGS", *refused));
@@ -363,7 +377,24 @@ void TfmSettings::btMBUOpenClick() {
         DeviceFileAction([&] { return OpenMBUnitFile(S(*file), FDlg, FPrompt); });
 }
 
+void TfmSettings::btMBUFindClick() {
+    if (!FindDevices || !ReadForm())
+        return;
+    if (const std::optional<std::uint8_t> unit = FindDevices(FDlg)) {
+        FDlg.MBUID = *unit;
+        leMBUID->SetText(QString::number(*unit));
+    }
+    leMBUID->setFocus();
+}
+
 void TfmSettings::btMBUEditClick() {
+    // The editor's probe asks the converter the fields name, when they all read well; otherwise
+    // the ones the dialog opened with.
+    TVelquaSettings link = FDlg;
+    if (!ReadSettingsInput(link, FormInput(), FFirstInstance))
+        FEditor->SetLink(link);
+    else
+        FEditor->SetLink(FDlg);
     CopyMBUnit(FUnit, FDlg);
     if (FEditor->Execute() != QDialog::Accepted)
         return;

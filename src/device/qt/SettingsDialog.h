@@ -6,6 +6,7 @@
 
 #include "ui/Prompt.h"
 #include "device/IniFile.h"
+#include "device/SettingsInput.h"
 #include "device/VelquaSettings.h"
 #include "i18n/LocApplication.h"
 #include "i18n/qt/LocQtForm.h"
@@ -13,6 +14,8 @@
 
 #include <QDialog>
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <functional>
 #include <string>
 
@@ -71,6 +74,10 @@ public:
     TfmSetMBU* fmSetMBU() const { return FEditor; }
     i18n::TfmLanguage* fmLanguage() const { return FLanguage; }
 
+    // Asked by "Find devices..." with the working copy holding the dialog's fields (all checked):
+    // the unit id the user chose, which the unit id field then shows. None: the button is hidden.
+    std::function<std::optional<std::uint8_t>(const TVelquaSettings& Link)> FindDevices;
+
     // Asked by OK with the configuration and the dialog's values before they
     // replace it; false keeps the dialog open (the caller has told the user
     // why). None: OK always applies.
@@ -79,6 +86,7 @@ public:
     // Handlers, public so the program and tests can drive them as the
     // controls do.
     void btOKClick();
+    void btMBUFindClick();
     void btMBUOpenClick();
     void btMBUEditClick();
     void btMBUSaveClick();
@@ -117,6 +125,7 @@ public:
     QCheckBox* cbLogClearOnCon;
     QGroupBox* gbMBUnit;
     widgets::TLabeledEdit* leMBUID;
+    QPushButton* btMBUFind;
     QLabel* stMBUnit;
     QLabel* lbAutosaveNote;
     QPushButton* btMBUOpen;
@@ -127,6 +136,8 @@ public:
     QPushButton* btCancel;
 
 private:
+    // The fields as typed.
+    TSettingsInput FormInput() const;
     // The log check boxes in the order of the log flags.
     std::array<QCheckBox*, 11> LogBoxes() const;
     void LoadControls();

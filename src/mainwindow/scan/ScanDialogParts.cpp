@@ -1,0 +1,75 @@
+#include "ScanDialogParts.h"
+
+#include "device/Numbers.h"
+#include "i18n/extra/FindDeviceTexts.h"
+#include "i18n/extra/RtuTexts.h"
+#include "widgets/Help.h"
+#include "widgets/LabeledEdit.h"
+
+#include <QBoxLayout>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace zq::mainwindow {
+
+QString FindText(std::string_view key) {
+    return QString::fromStdString(i18n::LocExtraText(i18n::kFindDeviceTexts, key));
+}
+
+QString TargetText(const TScanTarget& target) {
+    const std::string_view protocol = target.Protocol == TModbusProtocol::Rtu ? "CBPROTOCOLRTU" : "CBPROTOCOLTCP";
+    return FindText("CONVERTER") + ": " + QString::fromStdString(target.Host) + ":" +
+           QString::number(target.Port) + ", " +
+           QString::fromStdString(i18n::LocExtraText(i18n::kRtuSettingsForm, protocol));
+}
+
+widgets::TLabeledEdit* NumberField(QWidget* parent, const char* name, int maxLength) {
+    auto* field = new widgets::TLabeledEdit(parent);
+    field->setObjectName(name);
+    field->Edit()->setMaxLength(maxLength);
+    return field;
+}
+
+std::optional<std::int64_t> FieldNumber(const widgets::TLabeledEdit* field, std::int64_t lo, std::int64_t hi) {
+    const std::int64_t value = CanonicalInRangeDef(field->Text().trimmed().toStdString(), lo, hi, lo - 1);
+    if (value < lo)
+        return std::nullopt;
+    return value;
+}
+
+bool RefuseField(QLabel* status, widgets::TLabeledEdit* field, std::string_view key) {
+    status->setText(FindText(key));
+    field->setFocus();
+    field->Edit()->selectAll();
+    return false;
+}
+
+TScanControls AddScanControls(QDialog* dialog, QBoxLayout* layout) {
+    TScanControls controls{new QPushButton(dialog), new QPushButton(dialog), new QProgressBar(dialog),
+                           new QLabel(dialog)};
+    controls.Start->setObjectName("btStart");
+    controls.Stop->setObjectName("btStop");
+    controls.Stop->setEnabled(false);
+    controls.Stop->setAutoDefault(false);
+    controls.Progress->setObjectName("pbProgress");
+    controls.Progress->setTextVisible(false);
+    controls.Status->setObjectName("lbStatus");
+    controls.Status->setWordWrap(true);
+    auto* row = new QHBoxLayout;
+    row->addWidget(controls.Start);
+    row->addWidget(controls.Stop);
+    row->addWidget(controls.Progress, 1);
+    layout->addLayout(row);
+    layout->addWidget(controls.Status);
+    return controls;
+}
+
+void TakeHelpFile(QDialog* dialog) {
+    if (const QWidget* form = dialog->parentWidget())
+        dialog->setProperty(widgets::kHelpFileProperty, widgets::FormHelpFile(form->window()));
+}
+
+} // namespace zq::mainwindow
