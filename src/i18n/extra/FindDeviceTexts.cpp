@@ -7,7 +7,8 @@ namespace {
 constexpr TLocExtraText kTexts[] = {
     // The buttons that open the two windows.
     {"BTFIND", "Найти устройства...", "Find devices..."},
-    {"BTPROPOSE", "Предложить группы...", "Propose groups..."},
+    // Short in Russian: the editor's button column is as wide as its widest button.
+    {"BTPROPOSE", "Найти группы...", "Propose groups..."},
     // Both windows.
     {"CONVERTER", "Преобразователь", "Converter"},
     {"TIMEOUT", "Таймаут ответа, мс", "Reply timeout, ms"},

@@ -30,6 +30,8 @@ widgets::TLabeledEdit* NumberField(QWidget* parent, const char* name, int maxLen
     auto* field = new widgets::TLabeledEdit(parent);
     field->setObjectName(name);
     field->Edit()->setMaxLength(maxLength);
+    // Room for the longest number whatever its caption's length.
+    field->Edit()->setMinimumWidth(field->fontMetrics().horizontalAdvance(QString(maxLength + 3, QChar('0'))));
     return field;
 }
 
