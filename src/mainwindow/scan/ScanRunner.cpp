@@ -32,6 +32,9 @@ QString FailureText(const QTcpSocket& socket) {
 
 TScanRunner::TScanRunner(QObject* parent) : QObject(parent), FSocket(new QTcpSocket(this)) {
     FTimer.setSingleShot(true);
+    // A coarse timer may run 5% late: 247 silent units would cost over a second more than their
+    // time-outs.
+    FTimer.setTimerType(Qt::PreciseTimer);
     connect(&FTimer, &QTimer::timeout, this, &TScanRunner::TimerExpired);
     connect(FSocket, &QTcpSocket::connected, this, &TScanRunner::SocketConnected);
     connect(FSocket, &QTcpSocket::readyRead, this, &TScanRunner::SocketReadable);
