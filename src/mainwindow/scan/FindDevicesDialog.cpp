@@ -13,6 +13,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace zq::mainwindow {
 
 namespace {
@@ -68,17 +70,7 @@ TFindDevicesDialog::TFindDevicesDialog(QWidget* parent) : QDialog(parent) {
     tvFound->header()->setStretchLastSection(true);
     layout->addWidget(tvFound, 1);
 
-    btUse = new QPushButton(this);
-    btUse->setObjectName("btUse");
-    btUse->setAutoDefault(false);
-    btClose = new QPushButton(this);
-    btClose->setObjectName("btClose");
-    btClose->setAutoDefault(false);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(btUse);
-    bottom->addWidget(btClose);
-    layout->addLayout(bottom);
+    std::tie(btUse, btClose) = AddEndButtons(this, layout, "btUse", "btClose");
 
     btStart->setDefault(true);
     connect(btStart, &QPushButton::clicked, this, &TFindDevicesDialog::btStartClick);

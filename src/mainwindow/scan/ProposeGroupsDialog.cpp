@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <tuple>
 
 namespace zq::mainwindow {
 
@@ -58,17 +59,7 @@ TProposeGroupsDialog::TProposeGroupsDialog(QWidget* parent) : QDialog(parent) {
     lwGroups->setObjectName("lwGroups");
     layout->addWidget(lwGroups, 1);
 
-    btAdd = new QPushButton(this);
-    btAdd->setObjectName("btAdd");
-    btAdd->setAutoDefault(false);
-    btCancel = new QPushButton(this);
-    btCancel->setObjectName("btCancel");
-    btCancel->setAutoDefault(false);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(btAdd);
-    bottom->addWidget(btCancel);
-    layout->addLayout(bottom);
+    std::tie(btAdd, btCancel) = AddEndButtons(this, layout, "btAdd", "btCancel");
 
     btStart->setDefault(true);
     connect(btStart, &QPushButton::clicked, this, &TProposeGroupsDialog::btStartClick);

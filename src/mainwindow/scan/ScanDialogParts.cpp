@@ -69,6 +69,21 @@ TScanControls AddScanControls(QDialog* dialog, QBoxLayout* layout) {
     return controls;
 }
 
+std::pair<QPushButton*, QPushButton*> AddEndButtons(QDialog* dialog, QBoxLayout* layout, const char* take,
+                                                   const char* close) {
+    std::pair<QPushButton*, QPushButton*> buttons{new QPushButton(dialog), new QPushButton(dialog)};
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (const auto& [button, name] : {std::pair{buttons.first, take}, std::pair{buttons.second, close}}) {
+        button->setObjectName(name);
+        // Enter in a field starts the search: neither of these is the default.
+        button->setAutoDefault(false);
+        row->addWidget(button);
+    }
+    layout->addLayout(row);
+    return buttons;
+}
+
 void TakeHelpFile(QDialog* dialog) {
     if (const QWidget* form = dialog->parentWidget())
         dialog->setProperty(widgets::kHelpFileProperty, widgets::FormHelpFile(form->window()));

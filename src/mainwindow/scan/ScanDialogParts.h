@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 class QBoxLayout;
 class QDialog;
@@ -46,6 +47,10 @@ struct TScanControls {
     QLabel* Status;
 };
 TScanControls AddScanControls(QDialog* dialog, QBoxLayout* layout);
+
+// The two buttons that end the window (take the result, close), right-aligned under the rest.
+std::pair<QPushButton*, QPushButton*> AddEndButtons(QDialog* dialog, QBoxLayout* layout, const char* take,
+                                                   const char* close);
 
 // The window's help file is its parent form's (the localizer sets that one per language).
 void TakeHelpFile(QDialog* dialog);
