@@ -12,8 +12,6 @@ using ModbusUtils::GetWordBE;
 
 namespace {
 
-constexpr std::uint8_t kExceptionFlag = 0x80;
-constexpr std::uint8_t kMeiDeviceIdentification = 14;
 // Unit id, function, MEI type, read code, conformity, more follows, next object, object count.
 constexpr std::size_t kIdentificationObjectsAt = 8;
 // The longest frame a serial line carries.

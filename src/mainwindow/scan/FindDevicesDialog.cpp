@@ -2,6 +2,7 @@
 
 #include "ScanDialogParts.h"
 #include "widgets/Help.h"
+#include "widgets/QtText.h"
 #include "widgets/LabeledEdit.h"
 
 #include <QCheckBox>
@@ -222,9 +223,9 @@ void TFindDevicesDialog::AddFound(const scan::TFoundUnit& unit) {
     item->setText(1, ReplyText(unit.Reply));
     if (unit.Identification) {
         if (const auto& identification = unit.Identification->Identification) {
-            item->setText(2, QString::fromStdString(identification->Vendor));
-            item->setText(3, QString::fromStdString(identification->ProductCode));
-            item->setText(4, QString::fromStdString(identification->Revision));
+            item->setText(2, ToQString(identification->Vendor));
+            item->setText(3, ToQString(identification->ProductCode));
+            item->setText(4, ToQString(identification->Revision));
         } else {
             item->setText(2, FindText("NOIDENT"));
         }

@@ -2,6 +2,7 @@
 
 #include "device/Numbers.h"
 #include "i18n/extra/FindDeviceTexts.h"
+#include "widgets/QtText.h"
 #include "i18n/extra/RtuTexts.h"
 #include "widgets/Help.h"
 #include "widgets/LabeledEdit.h"
@@ -16,14 +17,14 @@
 namespace zq::mainwindow {
 
 QString FindText(std::string_view key) {
-    return QString::fromStdString(i18n::LocExtraText(i18n::kFindDeviceTexts, key));
+    return ToQString(i18n::LocExtraText(i18n::kFindDeviceTexts, key));
 }
 
 QString TargetText(const TScanTarget& target) {
     const std::string_view protocol = target.Protocol == TModbusProtocol::Rtu ? "CBPROTOCOLRTU" : "CBPROTOCOLTCP";
-    return FindText("CONVERTER") + ": " + QString::fromStdString(target.Host) + ":" +
+    return FindText("CONVERTER") + ": " + ToQString(target.Host) + ":" +
            QString::number(target.Port) + ", " +
-           QString::fromStdString(i18n::LocExtraText(i18n::kRtuSettingsForm, protocol));
+           ToQString(i18n::LocExtraText(i18n::kRtuSettingsForm, protocol));
 }
 
 widgets::TLabeledEdit* NumberField(QWidget* parent, const char* name, int maxLength) {

@@ -1,6 +1,7 @@
 #include "ScanRunner.h"
 
-#include "i18n/extra/FindDeviceTexts.h"
+#include "ScanDialogParts.h"
+#include "widgets/QtText.h"
 
 #include <QTcpSocket>
 
@@ -10,19 +11,15 @@ namespace zq::mainwindow {
 
 namespace {
 
-QString Text(std::string_view key) {
-    return QString::fromStdString(i18n::LocExtraText(i18n::kFindDeviceTexts, key));
-}
-
 // Why the converter could not be reached, in the program's language where the case is common.
 QString FailureText(const QTcpSocket& socket) {
     switch (socket.error()) {
     case QAbstractSocket::ConnectionRefusedError:
-        return Text("ERREFUSED");
+        return FindText("ERREFUSED");
     case QAbstractSocket::RemoteHostClosedError:
-        return Text("ERCLOSED");
+        return FindText("ERCLOSED");
     case QAbstractSocket::HostNotFoundError:
-        return Text("ERHOST");
+        return FindText("ERHOST");
     default:
         return socket.errorString();
     }
@@ -85,7 +82,7 @@ void TScanRunner::Send() {
     if (!Connected()) {
         FState = TState::Connecting;
         FSocket->abort();
-        FSocket->connectToHost(QString::fromStdString(FTarget.Host), FTarget.Port);
+        FSocket->connectToHost(ToQString(FTarget.Host), FTarget.Port);
         FTimer.start(std::max(kShortestConnectTimeOut, FTarget.TimeOut));
         return;
     }
@@ -155,7 +152,7 @@ void TScanRunner::SocketFailed() {
 
 void TScanRunner::TimerExpired() {
     if (FState == TState::Connecting) {
-        Finish(Text("ERCONNECTTIMEOUT"));
+        Finish(FindText("ERCONNECTTIMEOUT"));
     } else if (FState == TState::Waiting) {
         Answer(FExchange->TimedOut());
     }

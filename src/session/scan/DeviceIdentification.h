@@ -37,6 +37,9 @@ struct TDeviceIdentification {
 
 void TakeObjects(const std::vector<TIdentificationObject>& objects, TDeviceIdentification& into);
 
+// The read code that asks for the basic objects (vendor, product code, revision).
+inline constexpr std::uint8_t kReadBasicObjects = 1;
+
 struct TIdentifyOutcome {
     std::optional<TDeviceIdentification> Identification; // nullopt: refused
     TReadOutcome Refusal;                                // why, when refused

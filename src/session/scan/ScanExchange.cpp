@@ -1,12 +1,10 @@
 #include "ScanExchange.h"
 
+#include "DeviceIdentification.h"
+
 #include <algorithm>
 
 namespace zq::scan {
-
-namespace {
-constexpr std::uint16_t kReadBasic = 1;
-} // namespace
 
 TScanExchange::TScanExchange(TModbusProtocol protocol) : Framing_(FramingFor(protocol)) {}
 
@@ -21,7 +19,7 @@ std::vector<std::uint8_t> TScanExchange::Request(const TScanQuestion& question) 
                                        question.Address, values);
     } else {
         Count_ = 0;
-        const auto fields = static_cast<std::uint16_t>((kReadBasic << 8) | question.ObjectId);
+        const auto fields = static_cast<std::uint16_t>((kReadBasicObjects << 8) | question.ObjectId);
         Frame_ = Framing_.BuildRequest(TransactionId_, question.Unit, TModBusFunction::ReadDeviceIdentification,
                                        fields, {});
     }

@@ -4,10 +4,6 @@
 
 namespace zq::scan {
 
-namespace {
-constexpr std::uint8_t kReadBasic = 1;
-} // namespace
-
 TScanLink::TScanLink(TModBusClient& client, std::uint32_t timeOutMs) : Client_(client) {
     Client_.AutoConnect = false;
     Client_.BaseRegister = 0;
@@ -57,7 +53,7 @@ TScanAnswer TScanLink::Ask(const TScanQuestion& question) {
     }
     case TScanQuestion::TKind::Identify:
         if (Send(question.Unit, [&] {
-                return Client_.ReadDeviceIdentification(kReadBasic, question.ObjectId, answer.Pdu);
+                return Client_.ReadDeviceIdentification(kReadBasicObjects, question.ObjectId, answer.Pdu);
             }))
             answer.Outcome = {TReadOutcome::TKind::Data, 0};
         else
