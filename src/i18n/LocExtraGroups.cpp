@@ -9,6 +9,7 @@
 #include "extra/ScreenLogTexts.h"
 #include "extra/ValueStateTexts.h"
 #include "extra/TrafficTexts.h"
+#include "extra/FileTypeTexts.h"
 
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ constexpr const TLocExtraGroupData* kExtraTextGroups[] = {
     &kLocGroupReconnect,
     &kLocGroupScreenLog,
     &kLocGroupTraffic,
+    &kFileTypeTexts,
     nullptr,
 };
 

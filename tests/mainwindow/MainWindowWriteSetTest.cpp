@@ -136,8 +136,7 @@ private slots:
         w.F.Click("btRVWriteSaveAs");
         QVERIFY(w.F.Dialogs.Asked);
         QCOMPARE(w.F.Dialogs.Asked->DefaultSuffix, QString("rws"));
-        QVERIFY(w.F.Dialogs.Asked->Filter.startsWith(
-            QString::fromUtf8("Файлы набора записей в регистры Modbus (*.rws)")));
+        QCOMPARE(w.F.Dialogs.Asked->Filter, QString("Modbus register write set files (*.rws);;All files (*)"));
         QFile saved(file);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), QByteArray("2;65535\r\n9;65\r\n"));
@@ -345,6 +344,11 @@ private slots:
         QCOMPARE(dialog.windowTitle(), QString("Запись значения в регистр"));
         QCOMPARE(f.Control<QLabel>("lbMBURegistersState")->text(), QString("Ожидает записи: 1"));
         QCOMPARE(f.Button("btRVWriteAll")->text(), QString("Записать НЗР"));
+        f.Dialogs.Answer.reset();
+        f.Click("btRVWriteOpen");
+        QVERIFY(f.Dialogs.Asked);
+        QCOMPARE(f.Dialogs.Asked->Filter,
+                 QString::fromUtf8("Файлы набора записей в регистры Modbus (*.rws);;Все файлы (*)"));
     }
 };
 

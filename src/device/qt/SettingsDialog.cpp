@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace zq {
@@ -77,6 +78,12 @@ TfmSettings::TfmSettings(TVelquaSettings& App, TVelquaSettings& Dlg, TVelquaSett
     cbMBBProtocol = Named<QComboBox>(gbMBTCP, "cbMBBProtocol");
     // The localizer names the items; they exist from the start so that it finds them.
     cbMBBProtocol->addItems({"Modbus TCP", "Modbus RTU over TCP"});
+    // Lists measure their items in every language the dialog is fitted for, not only in the one
+    // they were first shown in.
+    cbMBBProtocol->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Never narrower than its longest item: a list keeps the least width it first worked out,
+    // in whichever language that was.
+    cbMBBProtocol->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     lbMBBProtocol->setBuddy(cbMBBProtocol);
     leMBBTries = NamedEdit(gbMBTCP, "leMBBTries", 3);
     auto* tcp = new QVBoxLayout(gbMBTCP);
@@ -92,6 +99,8 @@ TfmSettings::TfmSettings(TVelquaSettings& App, TVelquaSettings& Dlg, TVelquaSett
     leMBTUpdatePer = NamedEdit(gbMBTimes, "leMBTUpdatePer", 10);
     cbMBTUpdatePerUnits = Named<QComboBox>(gbMBTimes, "cbMBTUpdatePerUnits");
     cbMBTUpdatePerUnits->setMinimumContentsLength(4);
+    cbMBTUpdatePerUnits->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cbMBTUpdatePerUnits->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     leMBTOut = NamedEdit(gbMBTimes, "leMBTOut", 10);
     leMBTOutUnits = Named<QLabel>(gbMBTimes, "leMBTOutUnits");
     leMBTOutUnits->setMinimumWidth(cbMBTUpdatePerUnits->sizeHint().width());
@@ -206,27 +215,39 @@ void TfmSettings::SetDialogLanguage(i18n::TLocCode Language) {
 }
 
 void TfmSettings::FitAllLanguages() {
-    // As large as the larger language needs, so switching languages here never changes the
-    // dialog's size nor moves its boxes.
+    // As large as the larger language needs, each box as wide as its widest texts, so switching
+    // languages here never changes the dialog's size nor moves its boxes.
     const i18n::TLocCode current = i18n::LocApplication.Code();
-    QSize needed = minimumSizeHint();
+    if (current == 0)
+        return; // no language yet: nothing to come back to
+    // Measured with the style and fonts the dialog is shown with.
+    ensurePolished();
+    QGroupBox* const boxes[] = {gbMBTCP, gbMBTimes, gbLog, gbMBUnit};
+    std::array<int, std::size(boxes)> widest{};
+    int tallest = 0;
+    for (QGroupBox* box : boxes)
+        box->setMinimumWidth(0);
     for (const i18n::TLocCode language : {i18n::kLocRussian, i18n::kLocEnglish}) {
-        if (current == 0)
-            break; // no language yet: nothing to come back to
         SetDialogLanguage(language);
         ShowUnitSummary();
-        // Every nested layout measures its texts anew, not the sizes it cached for the last ones.
+        // Every control and nested layout measures its texts anew, not the sizes cached for the
+        // last ones (a control not shown yet does not tell its layout that its texts changed).
+        for (QWidget* control : findChildren<QWidget*>())
+            control->updateGeometry();
         for (QLayout* nested : findChildren<QLayout*>())
             nested->invalidate();
         layout()->activate();
-        needed = needed.expandedTo(layout()->totalMinimumSize());
+        for (std::size_t i = 0; i < std::size(boxes); ++i)
+            widest[i] = std::max(widest[i], boxes[i]->minimumSizeHint().width());
+        tallest = std::max(tallest, layout()->totalMinimumSize().height());
     }
-    if (current != 0) {
-        SetDialogLanguage(current);
-        LoadControls();
-        layout()->invalidate();
-    }
-    resize(size().expandedTo(needed));
+    for (std::size_t i = 0; i < std::size(boxes); ++i)
+        boxes[i]->setMinimumWidth(widest[i]);
+    SetDialogLanguage(current);
+    LoadControls();
+    layout()->invalidate();
+    layout()->activate();
+    resize(size().expandedTo(layout()->totalMinimumSize()).expandedTo(QSize(0, tallest)));
 }
 
 void TfmSettings::LocalizeUnits() {
