@@ -3,6 +3,7 @@
 // dialogs, and the value entry dialog the window owns.
 
 #include "LibModbusServer.h"
+#include "desktop/TerminationSignals.h"
 #include "MainWindowFixture.h"
 #include "WriteSetFakes.h"
 #include "i18n/LocApplication.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 
 #include <atomic>
+#include <csignal>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -349,6 +351,19 @@ private slots:
         QVERIFY(f.Dialogs.Asked);
         QCOMPARE(f.Dialogs.Asked->Filter,
                  QString::fromUtf8("Файлы набора записей в регистры Modbus (*.rws);;Все файлы (*)"));
+    }
+
+    // Last in this file: a caught signal stays caught for the rest of the process.
+    void ATerminationSignalClosesWithoutAskingAboutPendingEntries() {
+        TConnectedWindow w;
+        w.Connect();
+        w.Enter(2, "7");
+        QCOMPARE(w.F.Window->Controller().PendingEntries(), 1u);
+        zq::app::CatchTerminationSignals();
+        zq::app::CloseOnTerminationSignals(*w.F.Window);
+        ::raise(SIGTERM);
+        QTRY_VERIFY(!w.F.Window->isVisible());
+        QVERIFY(w.F.Prompt.Shown.empty());
     }
 };
 

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -533,6 +534,9 @@ private slots:
             probe.addItem(units->itemText(i));
         QVERIFY2(units->width() >= probe.sizeHint().width(),
                  qPrintable(QString("%1 < %2").arg(units->width()).arg(probe.sizeHint().width())));
+        // Inside the dialog, not cut by its edge.
+        QVERIFY2(units->geometry().right() < d->width() - d->layout()->contentsMargins().right() + 1,
+                 qPrintable(QString("right edge %1, dialog %2").arg(units->geometry().right()).arg(d->width())));
         d->hide();
     }
 };
