@@ -57,9 +57,10 @@ QString Filter(std::initializer_list<std::pair<std::string_view, std::string_vie
 
 // The groups the language button switches, so this dialog and the device editor follow the
 // choice at once while the rest of the program waits for OK.
-constexpr std::array<std::string_view, 7> kDialogGroups = {"SETTINGS",     "WSETTINGS",    "SETMBU",
-                                                           "WSETMBU",      "WSETMBUGROUP", "WSETMBUPROPS",
-                                                           "WSETPROTOCOL"};
+constexpr std::array<std::string_view, 9> kDialogGroups = {
+    "SETTINGS",     "WSETTINGS",    "SETMBU",
+    "WSETMBU",      "WSETMBUGROUP", "WSETMBUPROPS",
+    "WSETPROTOCOL", i18n::kLocGroupDialogHints, i18n::kLocGroupFilePlaces};
 
 } // namespace
 
@@ -222,32 +223,43 @@ void TfmSettings::FitAllLanguages() {
         return; // no language yet: nothing to come back to
     // Measured with the style and fonts the dialog is shown with.
     ensurePolished();
+    const auto inEachLanguage = [this](const std::function<void()>& Measure) {
+        for (const i18n::TLocCode language : {i18n::kLocRussian, i18n::kLocEnglish}) {
+            SetDialogLanguage(language);
+            LoadControls();
+            // Every control and nested layout measures its texts anew, not the sizes cached for
+            // the last ones (a control not shown yet does not tell its layout that its texts changed).
+            for (QWidget* control : findChildren<QWidget*>())
+                control->updateGeometry();
+            for (QLayout* nested : findChildren<QLayout*>())
+                nested->invalidate();
+            layout()->activate();
+            Measure();
+        }
+    };
     QGroupBox* const boxes[] = {gbMBTCP, gbMBTimes, gbLog, gbMBUnit};
     std::array<int, std::size(boxes)> widest{};
-    int tallest = 0;
     for (QGroupBox* box : boxes)
         box->setMinimumWidth(0);
-    for (const i18n::TLocCode language : {i18n::kLocRussian, i18n::kLocEnglish}) {
-        SetDialogLanguage(language);
-        ShowUnitSummary();
-        // Every control and nested layout measures its texts anew, not the sizes cached for the
-        // last ones (a control not shown yet does not tell its layout that its texts changed).
-        for (QWidget* control : findChildren<QWidget*>())
-            control->updateGeometry();
-        for (QLayout* nested : findChildren<QLayout*>())
-            nested->invalidate();
-        layout()->activate();
+    inEachLanguage([&] {
         for (std::size_t i = 0; i < std::size(boxes); ++i)
             widest[i] = std::max(widest[i], boxes[i]->minimumSizeHint().width());
-        tallest = std::max(tallest, layout()->totalMinimumSize().height());
-    }
+    });
     for (std::size_t i = 0; i < std::size(boxes); ++i)
         boxes[i]->setMinimumWidth(widest[i]);
+    // Then as tall as the wrapped notes need at that width.
+    int width = 0;
+    int height = 0;
+    inEachLanguage([&] { width = std::max({width, this->width(), layout()->totalMinimumSize().width()}); });
+    inEachLanguage([&] {
+        height = std::max(height, layout()->totalMinimumSize().height());
+        if (layout()->hasHeightForWidth())
+            height = std::max(height, layout()->totalHeightForWidth(width));
+    });
     SetDialogLanguage(current);
     LoadControls();
     layout()->invalidate();
-    layout()->activate();
-    resize(size().expandedTo(layout()->totalMinimumSize()).expandedTo(QSize(0, tallest)));
+    resize(width, std::max(height, this->height()));
 }
 
 void TfmSettings::LocalizeUnits() {

@@ -4,6 +4,7 @@
 #include "device/RegisterLists.h"
 #include "device/SettingsFile.h"
 #include "device/qt/DeviceEditor.h"
+#include "i18n/LocExtraGroups.h"
 #include "i18n/qt/LanguageDialog.h"
 #include "widgets/LabeledEdit.h"
 
@@ -61,7 +62,12 @@ class SettingsDialogTest : public QObject {
     }
 
     void UseLanguage(i18n::TLocCode Code) {
-        test::SetUpTexts([this] { settings->RegisterTexts(); }, Code);
+        test::SetUpTexts(
+            [this] {
+                i18n::RegisterExtraTextGroups(i18n::LocApplication);
+                settings->RegisterTexts();
+            },
+            Code);
         settings->LocalizeUnits();
     }
 
@@ -453,6 +459,40 @@ private slots:
         QCOMPARE(titled.Log, russian.Log);
         QCOMPARE(titled.Device.left(), russian.Device.left());
         QCOMPARE(titled.Size.width(), russian.Size.width());
+    }
+
+    // A later copy's word on Autosave is shown whole in either language: the program's language
+    // changed between two showings, and the language button while it shows.
+    void autosaveNoteIsShownWhole() {
+        NewDialogIn(i18n::kLocEnglish);
+        settings->SetFirstInstance(false);
+        QList<QPair<int, int>> heights; // shown, needed
+        const auto measure = [&] {
+            Places();
+            const QLabel* note = settings->lbAutosaveNote;
+            const int room = settings->gbLog->contentsRect().bottom() - note->y() + 1;
+            heights.append({std::min(note->height(), room), note->heightForWidth(note->width())});
+        };
+        ExecuteWith([&] {
+            measure();
+            settings->reject();
+        });
+        app.Language = i18n::kLocRussian;
+        i18n::LocApplication.SetLanguage(app.Language);
+        settings->LocalizeUnits();
+        QString switched;
+        ExecuteWith([&] {
+            measure();
+            ChooseLanguage("English");
+            measure();
+            switched = settings->lbAutosaveNote->text();
+            ChooseLanguage("Русский");
+            measure();
+            settings->reject();
+        });
+        QVERIFY2(switched.startsWith("Another copy of the program"), qPrintable(switched));
+        for (const auto& [shown, needed] : heights)
+            QVERIFY2(shown >= needed, qPrintable(QString("%1 < %2").arg(shown).arg(needed)));
     }
 
     void languageButtonReadsTheFormFirst() {
