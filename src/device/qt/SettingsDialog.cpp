@@ -426,6 +426,8 @@ void TfmSettings::btLanguageClick() {
     if (const i18n::TLocCode chosen = FLanguage->ChosenCode(); chosen != i18n::kLocNoCode)
         FDlg.Language = chosen;
     SetDialogLanguage(FDlg.Language);
+    if (OnDialogLanguage)
+        OnDialogLanguage(FDlg.Language);
     LoadControls();
     FitToContents(this);
 }

@@ -397,6 +397,8 @@ private slots:
         app.Language = i18n::kLocRussian;
         UseLanguage(i18n::kLocRussian);
         QCOMPARE(settings->windowTitle(), QString("Настройка"));
+        std::vector<i18n::TLocCode> told;
+        settings->OnDialogLanguage = [&](i18n::TLocCode Language) { told.push_back(Language); };
         ExecuteWith([this] {
             OnNextModal([this](QDialog* dialog) {
                 i18n::TfmLanguage* language = settings->fmLanguage();
@@ -418,6 +420,7 @@ private slots:
             settings->btOK->click();
         });
         QCOMPARE(app.Language, i18n::kLocEnglish);
+        QCOMPARE(told, std::vector<i18n::TLocCode>{i18n::kLocEnglish});
         // What the main window does after the dialog: the whole program follows the stored language.
         i18n::LocApplication.SetLanguage(app.Language);
         QCOMPARE(i18n::LocText("MAIN", "CMCONNECT"), std::string("Connect"));
