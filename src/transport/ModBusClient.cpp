@@ -335,13 +335,11 @@ void TModBusClient::NoteJudgement(const TReplyJudgement& judgement, std::uint16_
 }
 
 void TModBusClient::DropStaleInput() {
-    // Bytes the system holds are read too, so that none of them is taken for the reply.
-    while (WaitForEvents(SocketHandle(), POLLIN, 0) > 0) {
-        InputBuffer().Clear();
-        if (ReadFromStack() == 0)
-            break;
-    }
+    // Bytes the system holds are read too, so that none of them is taken for the reply. The socket
+    // does not block: a read that finds nothing is the one system call an idle line costs.
     InputBuffer().Clear();
+    while (ReadFromStack() > 0)
+        InputBuffer().Clear();
 }
 
 TModBusClient::TOutcome TModBusClient::SendCommand(TModBusFunction function, std::uint16_t registerNumber,

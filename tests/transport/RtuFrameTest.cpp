@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <span>
 #include <vector>
 
 namespace zq {
@@ -31,6 +32,26 @@ TEST(Crc16Test, MatchesPublishedFrames) {
         const std::uint16_t crc = ModbusCrc16(c.Body);
         EXPECT_EQ(crc & 0xFF, c.Lo);
         EXPECT_EQ(crc >> 8, c.Hi);
+    }
+}
+
+TEST(Crc16Test, EveryLengthMatchesTheBitByBitDefinition) {
+    // Lengths around and past the eight-byte steps, up to the longest RTU frame.
+    const auto bitwise = [](std::span<const std::uint8_t> bytes) {
+        std::uint16_t crc = 0xFFFF;
+        for (const std::uint8_t byte : bytes) {
+            crc ^= byte;
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001) : static_cast<std::uint16_t>(crc >> 1);
+        }
+        return crc;
+    };
+    Bytes frame(256);
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        frame[i] = static_cast<std::uint8_t>(i * 151 + 7);
+    for (std::size_t length = 0; length <= frame.size(); ++length) {
+        const std::span<const std::uint8_t> bytes(frame.data(), length);
+        ASSERT_EQ(ModbusCrc16(bytes), bitwise(bytes)) << "length " << length;
     }
 }
 

@@ -1,0 +1,97 @@
+// The trend window following a poll every 25 ms of 16 registers, all of them on the chart (run
+// with QT_QPA_PLATFORM=offscreen, or on a display to include putting the pixels on screen):
+// the thread's CPU share over the given seconds, which holds the readings' bookkeeping and the
+// window's own refreshes and paintings (target: under 10% of a core together with the poll).
+//
+//   zq_trend_window_bench [seconds]
+
+#include "i18n/BuiltInTables.h"
+#include "i18n/LocApplication.h"
+#include "mainwindow/trend/TrendWindow.h"
+#include "session/trend/TrendHistory.h"
+#include "transport/DateTime.h"
+#include "ui/Prompt.h"
+#include "widgets/FileDialogs.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+using namespace zq;
+
+constexpr int kRegisters = 16;
+
+double ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+class TSilentPrompt : public IPrompt {
+public:
+    void ShowError(const std::string&, const std::string&) override {}
+    void ShowInformation(const std::string&, const std::string&) override {}
+    void ShowWarning(const std::string&, const std::string&) override {}
+    bool AskYesNo(const std::string&, const std::string&) override { return false; }
+};
+
+class TNoFileDialogs : public IFileDialogs {
+public:
+    std::optional<QString> OpenFile(QWidget*, const TFileDialogRequest&) override { return std::nullopt; }
+    std::optional<QString> SaveFile(QWidget*, const TFileDialogRequest&) override { return std::nullopt; }
+};
+
+trend::TTrendRegister Describe(std::uint16_t reg) {
+    return {reg, "Register " + std::to_string(reg), "Group", TValKindFlags{}};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    i18n::UseBuiltInTexts(i18n::LocApplication, i18n::kLocEnglish);
+
+    trend::TTrendHistory history;
+    TSilentPrompt prompt;
+    TNoFileDialogs dialogs;
+    mainwindow::TTrendWindow window(history, dialogs, prompt, [] { return trend::TrendTimeOf(Now()); });
+    for (int i = 0; i < kRegisters; ++i)
+        window.AddRegister(Describe(static_cast<std::uint16_t>(i)));
+    window.resize(900, 600);
+    window.show();
+    QApplication::processEvents();
+
+    std::array<std::uint16_t, kRegisters> values{};
+    std::uint32_t tick = 0;
+    QElapsedTimer run;
+    QTimer poll;
+    poll.setTimerType(Qt::PreciseTimer);
+    poll.setInterval(25);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        ++tick;
+        for (int i = 0; i < kRegisters; ++i)
+            values[i] = static_cast<std::uint16_t>(1000 + 800 * std::sin(tick / (20.0 + i)) + (tick * 7 + i) % 13);
+        history.Read(0, values, trend::TrendTimeOf(Now()), Describe);
+        if (run.elapsed() >= seconds * 1000)
+            app.quit();
+    });
+    const double cpu0 = ThreadCpuSeconds();
+    run.start();
+    poll.start();
+    app.exec();
+    const double wall = static_cast<double>(run.nsecsElapsed()) / 1e9;
+    const double cpu = ThreadCpuSeconds() - cpu0;
+    std::printf("trend of %d registers, a poll every 25 ms for %d s: cpu %.1f%% of a core (%u polls)\n", kRegisters,
+                seconds, 100.0 * cpu / wall, tick);
+    return 0;
+}
