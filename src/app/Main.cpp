@@ -11,15 +11,15 @@
 //   --connect   connect to the converter of the settings as soon as the window shows
 //               (the demo script uses it); the same as pressing Connect.
 
-#include "session/InstanceGuard.h"
 #include "SettingsFile.h"
-#include "desktop/TerminationSignals.h"
 #include "VelquaSettings.h"
 #include "desktop/HelpBrowser.h"
+#include "desktop/TerminationSignals.h"
 #include "i18n/LocApplication.h"
 #include "i18n/LocExtraGroups.h"
 #include "i18n/LocGroupData.h"
 #include "mainwindow/MainWindow.h"
+#include "session/InstanceGuard.h"
 #include "widgets/QtPrompt.h"
 
 #include <QApplication>
@@ -31,19 +31,18 @@
 
 namespace {
 
-// The text groups the subsystems register while the program starts, in this order; the
+// The text groups the subsystems register while the program starts, in their fixed order; the
 // settings are read between SETTINGS and VALUENEEDED.
 void InitializeSubsystems() {
     using namespace zq::i18n;
     (void)zq::AppDir();
-    RegisterLocGroup(LocApplication, kLocGroupAbout, nullptr);
-    RegisterLocGroup(LocApplication, kLocGroupSetMbu, nullptr);
-    RegisterLocGroup(LocApplication, kLocGroupSettings, nullptr);
-    // Never fails: a missing, malformed or unreadable file gives the defaults (the window tells
-    // the user once about an unreadable one).
-    zq::LoadSettings();
-    RegisterLocGroup(LocApplication, kLocGroupValueNeeded, nullptr);
-    RegisterLocGroup(LocApplication, kLocGroupMain, nullptr);
+    for (const TLocGroupData* group : LocTextGroups()) {
+        RegisterLocGroup(LocApplication, *group, nullptr);
+        // Never fails: a missing, malformed or unreadable file gives the defaults (the window
+        // tells the user once about an unreadable one).
+        if (group == &kLocGroupSettings)
+            zq::LoadSettings();
+    }
     // Texts beyond the built-in tables; they take no table entries, so their place is free.
     RegisterExtraTextGroups(LocApplication);
 }

@@ -4,6 +4,7 @@
 #include "i18n/LocApplication.h"
 #include "i18n/qt/LocQtText.h"
 #include "widgets/Help.h"
+#include "widgets/TabOrder.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -138,8 +139,7 @@ TfmAbout::TfmAbout(IUrlOpener& Opener, QWidget* Parent) : QDialog(Parent), FOpen
 
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btHelp, &QPushButton::clicked, this, &TfmAbout::btHelpClick);
-    setTabOrder(btOK, btHelp);
-    setTabOrder(btHelp, lbSiteURL);
+    widgets::SetTabChain({btOK, btHelp, lbSiteURL});
     widgets::InstallHelpKey(this, widgets::kHelpAbout);
 }
 

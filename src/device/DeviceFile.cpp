@@ -56,7 +56,9 @@ void ReadProps(TVelquaSettings& S, const TIniFile& Ini, std::string_view FileVer
             readOnly = "0";
         if (beforeFlags && kind.empty())
             kind = "0";
-        const std::int32_t min = (kind == "4" || kind == "6" || kind == "7") ? -32768 : 0;
+        // A kind text other than one digit is refused below, whatever the range says.
+        const bool digit = kind.size() == 1 && kind[0] >= '0' && kind[0] <= '7';
+        const std::int32_t min = digit ? ValKindMin(static_cast<std::uint8_t>(kind[0] - '0')) : 0;
         if (!SetMBURHProps(S, -1, addr, name, readOnly, kind, std::to_string(min),
                            std::to_string(min + 65535)))
             return;

@@ -1,7 +1,9 @@
 #include "RegisterLists.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Numbers.h"
@@ -40,6 +42,25 @@ bool Refuse(TEntryRefusal* Why, TEntryRefusal Rule) {
     return false;
 }
 
+// Where an entry spanning lo..hi goes in a sorted list, the entry at Index (the
+// one being replaced) left out: the first other entry that starts after hi, or
+// the end; nothing when another entry shares a register with lo..hi.
+template <class T, class TSpan>
+std::optional<int> SortedSlot(const std::vector<T>& List, int Index, std::int64_t lo, std::int64_t hi,
+                              TSpan Span) {
+    std::optional<int> position;
+    for (int i = 0; i < Count(List); ++i) {
+        if (i == Index)
+            continue;
+        const auto [first, last] = Span(List[static_cast<std::size_t>(i)]);
+        if (first <= hi && lo <= last)
+            return std::nullopt;
+        if (!position && first > hi)
+            position = i;
+    }
+    return position.value_or(Count(List));
+}
+
 } // namespace
 
 bool SetMBURHGroup(TVelquaSettings& S, int Index, std::string_view LoText, std::string_view HiText,
@@ -64,19 +85,11 @@ bool SetMBURHGroup(TVelquaSettings& S, int Index, std::string_view LoText, std::
     if (lo > hi || hi + S.MBURHOffset > 65535)
         return Refuse(Why, Range);
 
-    int position = Count(groups);
-    bool positionFound = false;
-    for (int i = 0; i < Count(groups); ++i) {
-        if (i == Index)
-            continue;
-        const auto& g = groups[static_cast<std::size_t>(i)];
-        if (g.Lo <= hi && lo <= g.Hi)
-            return Refuse(Why, Overlap);
-        if (!positionFound && g.Lo > hi) {
-            position = i;
-            positionFound = true;
-        }
-    }
+    const auto position = SortedSlot(groups, Index, lo, hi, [](const TMBURHGroup& g) {
+        return std::pair<int, int>{g.Lo, g.Hi};
+    });
+    if (!position)
+        return Refuse(Why, Overlap);
 
     TMBURHGroup group;
     group.Lo = static_cast<std::uint16_t>(lo);
@@ -84,7 +97,7 @@ bool SetMBURHGroup(TVelquaSettings& S, int Index, std::string_view LoText, std::
     group.UpdatePer = ParseInteger(period).value_or(kPeriodMinMs);
     group.En = en;
     group.Name = std::string(NameText);
-    StoreSorted(groups, Index, position, std::move(group));
+    StoreSorted(groups, Index, *position, std::move(group));
     return true;
 }
 
@@ -110,27 +123,18 @@ bool SetMBURHProps(TVelquaSettings& S, int Index, std::string_view AddrText, std
         return Refuse(Why, Kind);
     if (!IsCanonical(MinText, min) || !IsCanonical(MaxText, max) || max < min)
         return Refuse(Why, Value);
-    const bool isSigned = (kind & 4) != 0;
-    const std::int64_t lowest = isSigned ? -32768 : 0;
-    const std::int64_t highest = isSigned ? 32767 : 65535;
+    const std::int64_t lowest = ValKindMin(static_cast<std::uint8_t>(kind));
+    const std::int64_t highest = lowest + 65535;
     if (min < lowest || max > highest)
         return Refuse(Why, Value);
     if (addr + S.MBURHOffset > 65535)
         return Refuse(Why, Range);
 
-    int position = Count(props);
-    bool positionFound = false;
-    for (int i = 0; i < Count(props); ++i) {
-        if (i == Index)
-            continue;
-        const auto& p = props[static_cast<std::size_t>(i)];
-        if (p.Addr == addr)
-            return Refuse(Why, Duplicate);
-        if (!positionFound && p.Addr > addr) {
-            position = i;
-            positionFound = true;
-        }
-    }
+    const auto position = SortedSlot(props, Index, addr, addr, [](const TMBURHProps& p) {
+        return std::pair<int, int>{p.Addr, p.Addr};
+    });
+    if (!position)
+        return Refuse(Why, Duplicate);
 
     TMBURHProps entry;
     entry.Addr = static_cast<std::uint16_t>(addr);
@@ -139,7 +143,7 @@ bool SetMBURHProps(TVelquaSettings& S, int Index, std::string_view AddrText, std
     entry.ValType = static_cast<std::uint8_t>(kind);
     entry.ValMin = static_cast<std::uint16_t>(min & 0xFFFF);
     entry.ValMax = static_cast<std::uint16_t>(max & 0xFFFF);
-    StoreSorted(props, Index, position, std::move(entry));
+    StoreSorted(props, Index, *position, std::move(entry));
     return true;
 }
 

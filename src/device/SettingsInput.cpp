@@ -5,16 +5,30 @@
 
 namespace zq {
 
-const std::array<bool TVelquaSettings::*, kLogFlagCount> kLogFlagFields = {
-    &TVelquaSettings::LogErr,   &TVelquaSettings::LogReq,        &TVelquaSettings::LogRep,
-    &TVelquaSettings::LogSpeed, &TVelquaSettings::LogUID,        &TVelquaSettings::LogUNM,
-    &TVelquaSettings::LogReg,   &TVelquaSettings::LogVal,        &TVelquaSettings::LogShort,
-    &TVelquaSettings::LogAuto,  &TVelquaSettings::LogClearOnCon,
-};
+const std::array<TLogFlagField, kLogFlagCount> kLogFlagFields = {{
+    {&TVelquaSettings::LogErr, "cbLogErr"},
+    {&TVelquaSettings::LogReq, "cbLogReq"},
+    {&TVelquaSettings::LogRep, "cbLogRep"},
+    {&TVelquaSettings::LogSpeed, "cbLogSpeed"},
+    {&TVelquaSettings::LogUID, "cbLogUID"},
+    {&TVelquaSettings::LogUNM, "cbLogUNM"},
+    {&TVelquaSettings::LogReg, "cbLogReg"},
+    {&TVelquaSettings::LogVal, "cbLogVal"},
+    {&TVelquaSettings::LogShort, "cbLogShort"},
+    {&TVelquaSettings::LogAuto, "cbLogAuto"},
+    {&TVelquaSettings::LogClearOnCon, "cbLogClearOnCon"},
+}};
+
+std::size_t LogFlagIndex(bool TVelquaSettings::*Field) {
+    std::size_t i = 0;
+    while (i < kLogFlagCount && kLogFlagFields[i].Field != Field)
+        ++i;
+    return i;
+}
 
 namespace {
 
-constexpr std::size_t kLogAutoIndex = 9;
+const std::size_t kLogAutoIndex = LogFlagIndex(&TVelquaSettings::LogAuto);
 
 // A canonical whole number in Lo..Hi; the default lies outside the range.
 std::optional<std::int64_t> CanonicalInRange(std::string_view Text, std::int64_t Lo, std::int64_t Hi) {
@@ -31,7 +45,7 @@ TSettingsInput SettingsInputOf(const TVelquaSettings& S, bool FirstInstance) {
     in.Tries = std::to_string(S.MBBTries);
     in.Protocol = S.MBBProtocol;
     for (std::size_t i = 0; i < kLogFlagCount; ++i)
-        in.Log[i] = S.*kLogFlagFields[i];
+        in.Log[i] = S.*kLogFlagFields[i].Field;
     in.Log[kLogAutoIndex] = S.LogAuto && FirstInstance;
     std::int32_t count = S.MBTUpdatePer;
     in.UpdatePerUnit = SplitPeriod(count);
@@ -59,7 +73,7 @@ std::optional<std::string_view> ReadSettingsInput(TVelquaSettings& S, const TSet
     S.MBBProtocol = In.Protocol;
 
     for (std::size_t i = 0; i < kLogFlagCount; ++i)
-        S.*kLogFlagFields[i] = In.Log[i];
+        S.*kLogFlagFields[i].Field = In.Log[i];
     S.LogAuto = In.Log[kLogAutoIndex] && FirstInstance;
 
     std::string period = In.UpdatePer;

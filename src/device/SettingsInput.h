@@ -14,10 +14,20 @@ namespace zq {
 
 inline constexpr std::size_t kLogFlagCount = 11;
 
+// A log flag and the object name of its check box in the settings dialog.
+struct TLogFlagField {
+    bool TVelquaSettings::*Field;
+    const char* Box;
+};
+
 // The log flags in the order of their check boxes: errors, requests,
 // responses, speed, unit id, unit title, registers, values, short form,
 // auto-save, clear on connection.
-extern const std::array<bool TVelquaSettings::*, kLogFlagCount> kLogFlagFields;
+extern const std::array<TLogFlagField, kLogFlagCount> kLogFlagFields;
+
+// The place of a flag in kLogFlagFields (kLogFlagCount for a field that is
+// no log flag).
+[[nodiscard]] std::size_t LogFlagIndex(bool TVelquaSettings::*Field);
 
 struct TSettingsInput {
     std::string IP;

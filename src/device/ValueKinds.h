@@ -21,6 +21,11 @@ enum class TValKind : std::uint8_t {
     vkSigned2 = 7,
 };
 
+// Bit 2 of the ValType: the value is 16-bit two's complement.
+[[nodiscard]] constexpr bool IsSignedKind(std::uint8_t ValType) {
+    return (ValType & 4) != 0;
+}
+
 // The four flags every consumer of a kind works with.
 struct TValKindFlags {
     bool Signed = false;
@@ -30,7 +35,7 @@ struct TValKindFlags {
 };
 
 [[nodiscard]] constexpr TValKindFlags ValKindFlags(std::uint8_t ValType) {
-    return TValKindFlags{(ValType & 4) != 0, (ValType & 2) != 0, (ValType & 3) == 3,
+    return TValKindFlags{IsSignedKind(ValType), (ValType & 2) != 0, (ValType & 3) == 3,
                          (ValType & 1) != 0 && (ValType & 2) == 0};
 }
 [[nodiscard]] constexpr TValKindFlags ValKindFlags(TValKind Kind) {
@@ -50,13 +55,13 @@ struct TValKindFlags {
 // Lowest raw value of the kind's full range, read as the kind reads it
 // (-32768 for the signed kinds, else 0); the highest is this + 65535.
 [[nodiscard]] constexpr std::int32_t ValKindMin(std::uint8_t ValType) {
-    return (ValType & 4) != 0 ? -32768 : 0;
+    return IsSignedKind(ValType) ? -32768 : 0;
 }
 
 // A stored 16-bit range pattern read as signed or unsigned by the kind.
 [[nodiscard]] constexpr std::int32_t RangeValue(std::uint16_t Pattern, std::uint8_t ValType) {
-    return (ValType & 4) != 0 ? static_cast<std::int32_t>(static_cast<std::int16_t>(Pattern))
-                              : static_cast<std::int32_t>(Pattern);
+    return IsSignedKind(ValType) ? static_cast<std::int32_t>(static_cast<std::int16_t>(Pattern))
+                                 : static_cast<std::int32_t>(Pattern);
 }
 
 // Position of a kind in the device editor's list (0..6), or nothing for a

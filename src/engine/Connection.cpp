@@ -15,10 +15,6 @@ constexpr std::uint16_t kMaxReadCount = 125;
 // The most registers one function-16 request carries.
 constexpr std::uint16_t kMaxWriteCount = 123;
 
-constexpr std::uint8_t kReadFunction = 3;
-constexpr std::uint8_t kWriteFunction = 6;
-constexpr std::uint8_t kWriteMultipleFunction = 16;
-
 // Ends Idle on every way out of a cycle or a connect, exceptions from event
 // handlers included.
 class TIdleScope {
@@ -125,7 +121,7 @@ void TMBUConnection::UnhookClient() {
     client.OnCrcError = nullptr;
 }
 
-void TMBUConnection::ResetOperation(std::uint8_t functionCode, std::uint16_t reg,
+void TMBUConnection::ResetOperation(TModBusFunction functionCode, std::uint16_t reg,
                                     std::uint16_t countOrValue) {
     // Every flag is cleared, OtherError and the transport error details too, so
     // that nothing of an earlier failure is read as part of this one.
@@ -149,7 +145,7 @@ bool TMBUConnection::Connect(const std::string& host, int port, int connectTimeO
     client.Host = host;
     client.Port = port;
 
-    ResetOperation(kReadFunction, 0, 0);
+    ResetOperation(TModBusFunction::ReadHoldingRegisters, 0, 0);
     F.Operation.StartTime = Now();
     bool result = false;
     try {
@@ -322,7 +318,7 @@ bool TMBUConnection::FinishRequest(bool succeeded) {
 }
 
 void TMBUConnection::WritePhase(std::size_t windowIndex, std::uint16_t reg, std::uint16_t value) {
-    ResetOperation(kWriteFunction, reg, value);
+    ResetOperation(TModBusFunction::WriteSingleRegister, reg, value);
     F.Operation.NotConnected = !Connected();
     // Without a link the mark stays and the write is tried again next cycle.
     if (F.Operation.NotConnected)
@@ -340,7 +336,9 @@ void TMBUConnection::WritePhase(std::size_t windowIndex, std::uint16_t reg, std:
             FWriteRun.push_back(window.WriteValue(static_cast<std::uint16_t>(next)));
     }
 
-    Fire(OnWriteRequest, *this, F.WriteMultiple ? kWriteMultipleFunction : kWriteFunction, reg, value);
+    Fire(OnWriteRequest, *this,
+         F.WriteMultiple ? TModBusFunction::WriteMultipleRegisters : TModBusFunction::WriteSingleRegister,
+         reg, value);
     F.Operation.StartTime = Now();
     for (std::size_t i = 0; i < FWriteRun.size(); ++i)
         window.ClearWriteMark(static_cast<std::uint16_t>(reg + i));
@@ -379,7 +377,7 @@ void TMBUConnection::OrderedReadPhase() {
     const TReadOrder order = FReadOrders.front();
     // Without a link the order waits for the next cycle, as a write mark does.
     if (!Connected()) {
-        ResetOperation(kReadFunction, order.First, order.Count);
+        ResetOperation(TModBusFunction::ReadHoldingRegisters, order.First, order.Count);
         F.Operation.NotConnected = true;
         return;
     }
@@ -397,12 +395,12 @@ void TMBUConnection::OrderedReadPhase() {
 }
 
 bool TMBUConnection::ReadRegisters(std::uint16_t lo, std::uint16_t count, TMBUTransferWindow* window) {
-    ResetOperation(kReadFunction, lo, count);
+    ResetOperation(TModBusFunction::ReadHoldingRegisters, lo, count);
     F.Operation.NotConnected = !Connected();
     if (F.Operation.NotConnected)
         return false;
 
-    Fire(OnReadRequest, *this, kReadFunction, lo, count);
+    Fire(OnReadRequest, *this, TModBusFunction::ReadHoldingRegisters, lo, count);
     F.Operation.StartTime = Now();
     // An ordered read may run past its window's end; only the window's registers are its.
     const auto inWindow = [&](std::uint32_t reg) { return window != nullptr && window->Contains(reg); };
@@ -486,7 +484,7 @@ void TMBUConnection::ResponseError(std::uint8_t functionCode, std::uint8_t error
     if (F.Closing)
         return;
     RecordFailure();
-    F.Operation.FunctionCode = functionCode;
+    F.Operation.FunctionCode = static_cast<TModBusFunction>(functionCode);
     F.Operation.ModbusError = errorCode;
     Fire(OnError, *this);
 }
@@ -495,7 +493,7 @@ void TMBUConnection::ResponseMismatch(std::uint8_t requestFunctionCode) {
     if (F.Closing)
         return;
     RecordFailure();
-    F.Operation.FunctionCode = requestFunctionCode;
+    F.Operation.FunctionCode = static_cast<TModBusFunction>(requestFunctionCode);
     F.Operation.FuncMismatch = true;
     Fire(OnError, *this);
 }

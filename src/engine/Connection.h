@@ -24,7 +24,7 @@ namespace zq::engine {
 class TMBUConnection;
 
 using TMBUNotifyEvent = std::function<void(TMBUConnection& Sender)>;
-using TMBURequestEvent = std::function<void(TMBUConnection& Sender, std::uint8_t FunctionCode,
+using TMBURequestEvent = std::function<void(TMBUConnection& Sender, TModBusFunction FunctionCode,
                                             std::uint16_t Register, std::uint16_t CountOrValue)>;
 using TMBUWrittenEvent =
     std::function<void(TMBUConnection& Sender, std::uint16_t Register, std::uint16_t Value)>;
@@ -182,7 +182,7 @@ private:
     [[nodiscard]] TDateTime Now() const { return FClock->Now(); }
     void HookClient();
     void UnhookClient();
-    void ResetOperation(std::uint8_t functionCode, std::uint16_t reg, std::uint16_t countOrValue);
+    void ResetOperation(TModBusFunction functionCode, std::uint16_t reg, std::uint16_t countOrValue);
     void StartTimer();
     void Tick();
     void Cycle();

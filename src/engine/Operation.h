@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DateTime.h"
+#include "ModbusFrame.h"
 
 #include <cstdint>
 #include <string>
@@ -12,9 +13,10 @@ struct TMBUOperation {
     TDateTime StartTime = 0;
     TDateTime EndTime = 0; // 0 while running
     bool Success = false;
-    // 3 for a read or a connect, 6 for a write (also when sent with function
-    // 16); a response error stores the request's code.
-    std::uint8_t FunctionCode = 0;
+    // Read for a read or a connect, WriteSingleRegister for a write (also when
+    // sent with function 16); a response error stores the request's code; none
+    // (0) before the first operation.
+    TModBusFunction FunctionCode{};
     std::uint16_t Register = 0;     // first register read, or register written
     std::uint16_t CountOrValue = 0; // registers read, or value written
     std::uint8_t ModbusError = 0;

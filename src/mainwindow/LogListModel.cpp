@@ -1,5 +1,7 @@
 #include "LogListModel.h"
 
+#include "widgets/QtText.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -23,8 +25,7 @@ QVariant TLogListModel::data(const QModelIndex& index, int role) const {
     const std::size_t number = FDropped + static_cast<std::size_t>(index.row());
     if (number < dropped || number - dropped >= FSource.Count())
         return {};
-    const std::string_view line = FSource.Line(number - dropped);
-    return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+    return ToQString(FSource.Line(number - dropped));
 }
 
 std::size_t TLogListModel::Pending() const {

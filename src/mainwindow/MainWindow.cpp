@@ -12,17 +12,18 @@
 #include "i18n/LocGroupData.h"
 #include "i18n/extra/FilePlaceTexts.h"
 #include "i18n/extra/ValueStateTexts.h"
-#include "session/ExchangeLog.h"
-#include "session/WindowGeometry.h"
-#include "mainwindow/traffic/TrafficWindow.h"
 #include "mainwindow/DeviceValuesDialogs.h"
 #include "mainwindow/grid/RegisterGridPane.h"
+#include "mainwindow/traffic/TrafficWindow.h"
 #include "mainwindow/valueneeded/ValueNeededDialog.h"
+#include "session/ExchangeLog.h"
+#include "session/WindowGeometry.h"
 #include "transport/ModBusClient.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/LabeledEdit.h"
 #include "widgets/PanelStatusBar.h"
-#include "mainwindow/grid/RegisterGridPane.h"
+#include "widgets/QtText.h"
+#include "widgets/TabOrder.h"
 
 #include <QBoxLayout>
 #include <QCloseEvent>
@@ -47,12 +48,8 @@ namespace zq::mainwindow {
 
 namespace {
 
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QString Loc(std::string_view group, std::string_view key) {
-    return Q(i18n::LocText(group, key));
+    return ToQString(i18n::LocText(group, key));
 }
 
 constexpr int kPanelWidths[kPanelCount] = {150, 100, 120, 100, 200};
@@ -221,18 +218,9 @@ void TfmMain_ZQ485CL::CreateStatusBar() {
 }
 
 void TfmMain_ZQ485CL::SetTabOrder() {
-    QWidget* order[] = {btConnection,    btSetup,        btAbout,         btTraffic,       btTrend,
-                        btRecordCsv,     tcMBURHGroups,  sgMBURegisters,  btRVWriteSaveAs, btRVWriteAll,
-                        btRVWriteCancelAll, btRVWriteOpen, btDeviceBackup, btDeviceCompare, lbStatesHistory,
-                        btLogClear,      btLogSaveAs};
-    QWidget* previous = nullptr;
-    for (QWidget* widget : order) {
-        if (widget == nullptr)
-            continue;
-        if (previous != nullptr)
-            setTabOrder(previous, widget);
-        previous = widget;
-    }
+    widgets::SetTabChain({btConnection, btSetup, btAbout, btTraffic, btTrend, btRecordCsv, tcMBURHGroups,
+                          sgMBURegisters, btRVWriteSaveAs, btRVWriteAll, btRVWriteCancelAll, btRVWriteOpen,
+                          btDeviceBackup, btDeviceCompare, lbStatesHistory, btLogClear, btLogSaveAs});
 }
 
 // ---- Showing and closing ------------------------------------------------------
@@ -261,8 +249,9 @@ void TfmMain_ZQ485CL::FormShow() {
             this,
             [this, text = FileErrorText(*warning)] {
                 // Started with --connect, the connect may be waiting by now.
-                FGate->Run("settingswarning",
-                           [this, text] { FPrompt->ShowWarning(i18n::LocText("SETMBU", "CPWARNING"), text); });
+                FGate->Run("settingswarning", [this, text] {
+                    FPrompt->ShowWarning(i18n::LocText("SETMBU", "CPWARNING"), text);
+                });
             },
             Qt::QueuedConnection);
     }
@@ -354,8 +343,8 @@ void TfmMain_ZQ485CL::ApplyLanguage() {
 void TfmMain_ZQ485CL::RefreshTexts() {
     FController->RefreshTexts();
     i18n::TLocApplication& app = i18n::LocApplication;
-    setWindowTitle(Q(app.GetText("ABOUT", "APPCAPTION") + " " + app.GetText("MAIN", "WMCAPTION") + " " +
-                     app.GetText("ABOUT", "APPVERSION")));
+    setWindowTitle(ToQString(app.GetText("ABOUT", "APPCAPTION") + " " + app.GetText("MAIN", "WMCAPTION") +
+                             " " + app.GetText("ABOUT", "APPVERSION")));
     btSetup->setText(Loc("WSETTINGS", "WSCAPTION") + "...");
     btAbout->setText(Loc("ABOUT", "WACAPTION") + "...");
     btTraffic->setText(Loc("TRAFFIC", "BTTRAFFIC"));
@@ -452,7 +441,7 @@ void TfmMain_ZQ485CL::SaveLogAs() {
     TFileDialogRequest request;
     request.Title = Loc("MAIN", "CPLGSAVE");
     request.Filter = Loc("SETTINGS", "FTLOG") + " (*.log);;" + Loc("SETTINGS", "FTTXT") + " (*.txt)";
-    request.Directory = Q(LogSaveInitialDir(FSettings, FAppDir));
+    request.Directory = ToQString(LogSaveInitialDir(FSettings, FAppDir));
     const std::optional<QString> file = FFileDialogs->SaveFile(this, request);
     if (file)
         FController->btLogSaveAsClick(file->toStdString());
@@ -469,7 +458,7 @@ std::string TfmMain_ZQ485CL::PanelText(int panel) const {
 }
 
 void TfmMain_ZQ485CL::SetPanelText(int panel, const std::string& text) {
-    sbState->SetPanelText(panel, Q(text));
+    sbState->SetPanelText(panel, ToQString(text));
 }
 
 QColor TfmMain_ZQ485CL::StateColour(TStateColour colour) {
@@ -494,7 +483,7 @@ void TfmMain_ZQ485CL::SetStateEdit(widgets::TLabeledEdit* edit, const std::strin
         palette.setColor(QPalette::Text, wanted);
         line->setPalette(palette);
     }
-    const QString shown = Q(text);
+    const QString shown = ToQString(text);
     if (line->text() == shown)
         return;
     line->setText(shown);
@@ -512,12 +501,12 @@ void TfmMain_ZQ485CL::SetModbusState(const std::string& text, TStateColour colou
 }
 
 void TfmMain_ZQ485CL::SetModbusLabel(const std::string& text) {
-    leCSModbus->SetLabelText(Q(text));
-    leCSModbus->Label()->setToolTip(Q(text));
+    leCSModbus->SetLabelText(ToQString(text));
+    leCSModbus->Label()->setToolTip(ToQString(text));
 }
 
 void TfmMain_ZQ485CL::SetConnectionCaption(const std::string& text) {
-    btConnection->setText(Q(text));
+    btConnection->setText(ToQString(text));
 }
 
 void TfmMain_ZQ485CL::SetConnectionEnabled(bool enabled) {

@@ -1,11 +1,11 @@
 #include "session/ConnectionController.h"
 
-#include "ui/Prompt.h"
 #include "ValueKinds.h"
 #include "i18n/LocApplication.h"
 #include "i18n/extra/RtuTexts.h"
 #include "session/ExchangeLog.h"
 #include "session/TextFill.h"
+#include "ui/Prompt.h"
 
 #include <exception>
 #include <numeric>
@@ -18,22 +18,8 @@ using i18n::LocText;
 
 namespace {
 
-constexpr std::uint8_t kReadFunction = 3;
-constexpr std::uint8_t kWriteFunction = 6;
-constexpr std::uint8_t kWriteMultipleFunction = 16;
-
 std::string Main(std::string_view key) {
     return LocText("MAIN", key);
-}
-
-// The Modbus exception text of a code, empty for codes without one.
-std::string ModbusErrorText(int code) {
-    const std::string key = ModbusErrorKey(code);
-    return key.empty() ? std::string{} : Main(key);
-}
-
-std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
 }
 
 // Values as the log shows them: decimal, separated by commas.
@@ -66,7 +52,7 @@ std::pair<std::uint16_t, std::uint16_t> ReadRange(std::uint16_t first, std::uint
 TConnectionController::TConnectionController(TControllerServices services, const TVelquaSettings& settings,
                                              std::string appDir, bool firstInstance)
     : FServices(services), FSettings(settings), FAppDir(std::move(appDir)), FFirstInstance(firstInstance),
-      FTraffic(settings.TrafficEntries), FReconnect(services.Timers) {}
+      FReconnect(services.Timers), FTraffic(settings.TrafficEntries) {}
 
 TConnectionController::~TConnectionController() {
     // An engine still inside its cycle outlives us for a moment: it must not
@@ -149,7 +135,7 @@ std::string TConnectionController::LinkLine(std::string_view shortKey, std::stri
 }
 
 void TConnectionController::HookEvents(TMBUConnection& engine) {
-    engine.OnWriteRequest = [this](TMBUConnection& sender, std::uint8_t fn, std::uint16_t reg,
+    engine.OnWriteRequest = [this](TMBUConnection& sender, TModBusFunction fn, std::uint16_t reg,
                                    std::uint16_t value) { MBUConnectionRequest(sender, fn, reg, value); };
     engine.OnReadRequest = engine.OnWriteRequest;
     engine.OnWritten = [this](TMBUConnection& sender, std::uint16_t reg, std::uint16_t value) {
@@ -202,7 +188,7 @@ bool TConnectionController::StartConnection() {
     if (FEngine)
         FKept.Take(*FEngine);
     FEngine.Release();
-    ReportLine(LinkLine("LGSREPCON", "LGFREPCON"), true, "", 0, 0, rkOk, kCountNone, Now());
+    ReportLine({LinkLine("LGSREPCON", "LGFREPCON"), true, "", 0, 0, rkOk, kCountNone, Now()});
 
     FEngine = TMBUConnection::Create({FServices.Timers, FServices.Clock, FServices.ClientClock},
                                      FSettings.MBUID, FSettings.MBURHOffset, FSettings.MBURHReadSizeMax);
@@ -258,10 +244,10 @@ bool TConnectionController::StopConnection(bool final) {
     if (existed) {
         if (FReadings != nullptr)
             FReadings->Broken(Now());
-        ReportLine(LinkLine("LGSREPDISC", "LGFREPDISC"), true, "", 0, 0, rkOk, kCountNone, Now());
+        ReportLine({LinkLine("LGSREPDISC", "LGFREPDISC"), true, "", 0, 0, rkOk, kCountNone, Now()});
         LogFooter();
     }
-    ReportLine("", false, "", 0, 0, rkNone, kCountResult, 0);
+    ReportLine({"", false, "", 0, 0, rkNone, kCountResult, 0});
 
     FStats.Speed = 0;
     FStats.AvgPing = 0;
@@ -317,7 +303,7 @@ void TConnectionController::UpdateConnectionState() {
     else
         view.SetTcpState(down, TStateColour::Maroon);
     view.SetModbusLabel(FSettings.MBUTitle);
-    if (linked && FLastResult >= 0)
+    if (linked && FLastResult >= rkOk)
         view.SetModbusState(up, FLastResult <= rkException ? TStateColour::Green : TStateColour::Olive);
     else
         view.SetModbusState(down, TStateColour::Maroon);
@@ -326,20 +312,28 @@ void TConnectionController::UpdateConnectionState() {
 
 // ---- Engine events -------------------------------------------------------------
 
-void TConnectionController::MBUConnectionRequest(TMBUConnection& sender, std::uint8_t functionCode,
+void TConnectionController::MBUConnectionRequest(TMBUConnection& sender, TModBusFunction functionCode,
                                                  std::uint16_t reg, std::uint16_t countOrValue) {
     if (!Linked())
         return;
     const bool brief = FSettings.LogShort;
-    if (functionCode == kReadFunction) {
+    switch (functionCode) {
+    case TModBusFunction::ReadHoldingRegisters: {
         const auto [first, last] = ReadRange(reg, countOrValue);
-        ReportLine(Main(brief ? "LGSREQRD" : "LGFREQRD"), FSettings.LogReq, " ", first, last, rkOk,
-                   kCountRequest, Now());
-    } else if (functionCode == kWriteFunction || functionCode == kWriteMultipleFunction) {
+        ReportLine({Main(brief ? "LGSREQRD" : "LGFREQRD"), FSettings.LogReq, " ", first, last, rkOk,
+                    kCountRequest, Now()});
+        break;
+    }
+    case TModBusFunction::WriteSingleRegister:
+    case TModBusFunction::WriteMultipleRegisters: {
         const auto [first, last] = WriteRange(sender, reg);
         const std::string values = first == last ? std::to_string(countOrValue) : ValuesText(sender.WriteRun());
-        ReportLine(Main(brief ? "LGSREQWR" : "LGFREQWR"), FSettings.LogReq, values, first, last, rkOk,
-                   kCountRequest, Now());
+        ReportLine({Main(brief ? "LGSREQWR" : "LGFREQWR"), FSettings.LogReq, values, first, last, rkOk,
+                    kCountRequest, Now()});
+        break;
+    }
+    case TModBusFunction::ReadDeviceIdentification: // the engine polls registers only
+        break;
     }
     FServices.View.PumpMessages();
 }
@@ -354,8 +348,8 @@ void TConnectionController::MBUConnectionRead(TMBUConnection& sender, std::uint1
         FReadings->ValuesRead(sender, firstRegister, values, op.EndTime, FServices.Locale.DecimalSeparator());
     const std::string valuesText = ValuesText(values);
     AccountExchange(lastRegister - firstRegister + 1, op.EndTime - op.StartTime);
-    ReportLine(Main(FSettings.LogShort ? "LGSREPRD" : "LGFREPRD") + " ", FSettings.LogRep, valuesText,
-               firstRegister, lastRegister, rkOk, kCountResult, op.EndTime);
+    ReportLine({Main(FSettings.LogShort ? "LGSREPRD" : "LGFREPRD") + " ", FSettings.LogRep, valuesText,
+                firstRegister, lastRegister, rkOk, kCountResult, op.EndTime});
     if (op.NotConnected)
         StopConnection(false);
 }
@@ -372,15 +366,15 @@ void TConnectionController::MBUConnectionWrittenRun(TMBUConnection& sender, std:
     for (std::uint32_t reg = first; reg <= last; ++reg)
         FServices.View.UpdateWrittenCell(static_cast<std::uint16_t>(reg));
     AccountExchange(static_cast<int>(values.size()), op.EndTime - op.StartTime);
-    ReportLine(Main(FSettings.LogShort ? "LGSREPWR" : "LGFREPWR") + " ", FSettings.LogRep, ValuesText(values), first,
-               last, rkOk, kCountResult, op.EndTime);
+    ReportLine({Main(FSettings.LogShort ? "LGSREPWR" : "LGFREPWR") + " ", FSettings.LogRep,
+                ValuesText(values), first, last, rkOk, kCountResult, op.EndTime});
     if (op.NotConnected)
         StopConnection(false);
 }
 
 void TConnectionController::ReportLinkError(std::string_view reason, TDateTime time, int count) {
-    ReportLine(Main("STER") + " " + Main("STERCON") + " " + Quoted(reason), FSettings.LogErr, "", 0, 0, rkLink,
-               count, time);
+    ReportLine({Main("STER") + " " + LinkErrorMessage(reason, i18n::LocApplication), FSettings.LogErr, "", 0,
+                0, rkLink, count, time});
 }
 
 void TConnectionController::MBUConnectionError(TMBUConnection& sender) {
@@ -389,11 +383,17 @@ void TConnectionController::MBUConnectionError(TMBUConnection& sender) {
     std::uint16_t first = 0;
     std::uint16_t last = 0;
     std::string valuesText;
-    if (op.FunctionCode == kReadFunction) {
+    switch (op.FunctionCode) {
+    case TModBusFunction::ReadHoldingRegisters:
         std::tie(first, last) = ReadRange(op.Register, op.CountOrValue);
-    } else if (op.FunctionCode == kWriteFunction || op.FunctionCode == kWriteMultipleFunction) {
+        break;
+    case TModBusFunction::WriteSingleRegister:
+    case TModBusFunction::WriteMultipleRegisters:
         std::tie(first, last) = WriteRange(sender, op.Register);
         valuesText = first == last ? std::to_string(op.CountOrValue) : ValuesText(sender.WriteRun());
+        break;
+    case TModBusFunction::ReadDeviceIdentification:
+        break;
     }
 
     // A reply with another transaction id never ends its request (a late one of a request already
@@ -404,7 +404,8 @@ void TConnectionController::MBUConnectionError(TMBUConnection& sender) {
     if (!stale)
         AccountExchange(0, op.EndTime - op.StartTime);
     if (FReadings != nullptr && !stale &&
-        (op.FunctionCode == kReadFunction || op.TimedOut || op.NotConnected || op.TransportError))
+        (op.FunctionCode == TModBusFunction::ReadHoldingRegisters || op.TimedOut || op.NotConnected ||
+         op.TransportError))
         FReadings->Broken(op.EndTime);
 
     // The device answers, if garbled: as after a time-out, the link is not given up.
@@ -413,8 +414,8 @@ void TConnectionController::MBUConnectionError(TMBUConnection& sender) {
         FTriesLeft = FSettings.MBBTries;
 
     if (op.TransportError) {
-        ReportError("Indy №" + std::to_string(op.TransportErrorCode) + " " + Quoted(op.TransportErrorText),
-                    rkTransport, "", 0, 0, op.EndTime);
+        ReportError(TransportErrorMessage(op.TransportErrorCode, op.TransportErrorText), rkTransport, "", 0,
+                    0, op.EndTime);
     } else if (op.OtherError) {
         ReportLinkError(Main("CNE1"), op.EndTime);
     } else if (op.NotConnected) {
@@ -429,17 +430,18 @@ void TConnectionController::MBUConnectionError(TMBUConnection& sender) {
         ReportLinkError(Main("CNE5"), op.EndTime, kCountNone);
     } else {
         const std::string message =
-            "ModBus №" + std::to_string(op.ModbusError) + " " + Quoted(ModbusErrorText(op.ModbusError));
-        if (op.ModbusError == 10 || op.ModbusError == 11)
+            ModbusErrorMessage(op.ModbusError, ModbusErrorText(op.ModbusError, i18n::LocApplication));
+        if (IsGatewayException(op.ModbusError))
             ReportError(message, rkGateway, valuesText, first, last, op.EndTime);
         else
             ReportException(message, rkException, valuesText, first, last, op.EndTime);
     }
 
     // The grid stops showing what did not happen: old values grey, a refused entry gone.
-    if (op.FunctionCode == kReadFunction && op.CountOrValue > 0)
+    if (op.FunctionCode == TModBusFunction::ReadHoldingRegisters && op.CountOrValue > 0)
         FServices.View.ReadFailed(first, last);
-    else if (op.FunctionCode == kWriteFunction || op.FunctionCode == kWriteMultipleFunction) {
+    else if (op.FunctionCode == TModBusFunction::WriteSingleRegister ||
+             op.FunctionCode == TModBusFunction::WriteMultipleRegisters) {
         // A write the link took away was not refused: its entry goes on with the set.
         if (op.NotConnected && !op.OtherError)
             RestoreEntry(sender, op.Register, op.CountOrValue);
@@ -469,45 +471,76 @@ void TConnectionController::ClientTimeOutWait(TModBusClient& client) {
 
 // ---- Event report ----------------------------------------------------------------
 
-void TConnectionController::ReportLine(std::string_view text, bool logged, std::string_view valuesText,
-                                       std::uint16_t firstReg, std::uint16_t lastReg, int kind, int count,
-                                       TDateTime time) {
+namespace {
+
+template <class TCounts> auto* CounterOf(TCounts& counts, TResultKind kind) {
+    switch (kind) {
+    case rkException:
+        return &counts.Exceptions;
+    case rkGateway:
+        return &counts.Gateway;
+    case rkTransport:
+        return &counts.Transport;
+    case rkLink:
+        return &counts.Link;
+    case rkNone:
+    case rkOk:
+        break;
+    }
+    return static_cast<decltype(&counts.Link)>(nullptr);
+}
+
+} // namespace
+
+void TResultCounts::Add(TResultKind kind) {
+    if (int* counter = CounterOf(*this, kind))
+        ++*counter;
+}
+
+int TResultCounts::Of(TResultKind kind) const {
+    const int* counter = CounterOf(*this, kind);
+    return counter != nullptr ? *counter : 0;
+}
+
+void TConnectionController::ReportLine(const TReportedLine& report) {
     UpdateConnectionState();
     std::string line;
-    if (time > 0 && kind >= rkOk && kind <= rkLink) {
-        line = FormatLogLine(text, valuesText, firstReg, lastReg, count, time);
-        if (logged)
+    const TResultKind kind = report.Kind;
+    if (report.Time > 0 && kind >= rkOk && kind <= rkLink) {
+        line = FormatLogLine(report.Text, report.ValuesText, report.FirstReg, report.LastReg, report.Count,
+                             report.Time);
+        if (report.Logged)
             AddLogLine(LogFileName(), line);
-        if (count < 0) {
+        if (report.Count < 0) {
             ++FRequests;
-        } else if (count > 0) {
-            if (FLastResult >= 0 || kind <= rkException)
+        } else if (report.Count > 0) {
+            if (FLastResult >= rkOk || kind <= rkException)
                 FLastResult = kind;
             ++FResults;
-            if (kind > 0)
-                ++FResultCounts[static_cast<std::size_t>(kind)];
+            FResultCounts.Add(kind);
             // The device indicator follows this result at once, not only at the
             // next event.
             UpdateConnectionState();
         }
     }
-    const int failed = FResultCounts[2] + FResultCounts[3] + FResultCounts[4];
     SetPanelValue(kPanelRequests, "", FRequests);
-    SetPanelValue(kPanelExecuted, "", FResults - FResultCounts[1] - failed);
-    SetPanelValue(kPanelErrors, "", failed);
+    SetPanelValue(kPanelExecuted, "", Executed());
+    SetPanelValue(kPanelErrors, "", FResultCounts.Failed());
     FServices.View.SetPanelText(kPanelEvent, line);
 }
 
-void TConnectionController::ReportError(std::string_view message, int kind, std::string_view valuesText,
-                                        std::uint16_t firstReg, std::uint16_t lastReg, TDateTime time) {
-    ReportLine(Main("STER") + " " + std::string(message), FSettings.LogErr, valuesText, firstReg, lastReg,
-               kind, kCountResult, time);
+void TConnectionController::ReportError(std::string_view message, TResultKind kind,
+                                        std::string_view valuesText, std::uint16_t firstReg,
+                                        std::uint16_t lastReg, TDateTime time) {
+    ReportLine({Main("STER") + " " + std::string(message), FSettings.LogErr, valuesText, firstReg, lastReg,
+                kind, kCountResult, time});
 }
 
-void TConnectionController::ReportException(std::string_view message, int kind, std::string_view valuesText,
-                                            std::uint16_t firstReg, std::uint16_t lastReg, TDateTime time) {
-    ReportLine(Main("STEXC") + " " + std::string(message), FSettings.LogErr, valuesText, firstReg, lastReg,
-               kind, kCountResult, time);
+void TConnectionController::ReportException(std::string_view message, TResultKind kind,
+                                            std::string_view valuesText, std::uint16_t firstReg,
+                                            std::uint16_t lastReg, TDateTime time) {
+    ReportLine({Main("STEXC") + " " + std::string(message), FSettings.LogErr, valuesText, firstReg, lastReg,
+                kind, kCountResult, time});
 }
 
 // ---- Exchange log ----------------------------------------------------------------
@@ -547,11 +580,11 @@ void TConnectionController::ClearLog() {
     FRequests = 0;
     FResults = 0;
     FResultCounts = {};
-    FLastResult = -1;
+    FLastResult = rkNone;
     FLogLines.Clear();
     FServices.View.LogCleared();
     FServices.View.SetLogButtonsEnabled(false);
-    ReportLine("", false, "", 0, 0, rkNone, kCountNone, 0);
+    ReportLine({"", false, "", 0, 0, rkNone, kCountNone, 0});
 }
 
 std::string TConnectionController::MakeHeaderLine(std::string_view dashes) const {
@@ -600,10 +633,8 @@ void TConnectionController::SetPanelValue(int panel, std::string_view suffix, do
         panel, PanelTextWithValue(view.PanelText(panel), value, suffix, FServices.Locale.DecimalSeparator()));
 }
 
-int TConnectionController::ResultCounts(int kind) const {
-    if (kind < 1 || kind > 4)
-        return 0;
-    return FResultCounts[static_cast<std::size_t>(kind)];
+int TConnectionController::ResultCounts(TResultKind kind) const {
+    return FResultCounts.Of(kind);
 }
 
 } // namespace zq

@@ -32,8 +32,9 @@ namespace zq {
 
 class IPrompt;
 
-// Result kinds: the Kind argument of ReportLine.
-enum TResultKind : int {
+// Result kinds: the Kind of a reported line. Ordered: the kinds after
+// rkException are errors.
+enum class TResultKind : int {
     rkNone = -1,     // no event line: redisplay the counters and empty panel 4
     rkOk = 0,        // request, normal response, connect or disconnect line
     rkException = 1, // Modbus exception other than 10 and 11: neither executed nor error
@@ -41,11 +42,39 @@ enum TResultKind : int {
     rkTransport = 3, // failure of the TCP layer: error
     rkLink = 4,      // connect failed, disconnection, time-out, mismatches: error
 };
+using enum TResultKind;
+
+// The results counted by kind since the log was cleared.
+struct TResultCounts {
+    int Exceptions = 0;
+    int Gateway = 0;
+    int Transport = 0;
+    int Link = 0;
+
+    // Counts one result; rkNone and rkOk are not counted.
+    void Add(TResultKind kind);
+    // The count of a kind; 0 for rkNone and rkOk.
+    [[nodiscard]] int Of(TResultKind kind) const;
+    // Gateway, transport and link failures: the errors panel.
+    [[nodiscard]] int Failed() const { return Gateway + Transport + Link; }
+};
 
 // Count kinds: the Count argument of ReportLine.
 inline constexpr int kCountRequest = -1;
 inline constexpr int kCountNone = 0;
 inline constexpr int kCountResult = 1;
+
+// One event for ReportLine.
+struct TReportedLine {
+    std::string_view Text;
+    bool Logged = false;         // goes to the on-screen log (and the file)
+    std::string_view ValuesText; // "" no register part, " " the range without values
+    std::uint16_t FirstReg = 0;
+    std::uint16_t LastReg = 0;
+    TResultKind Kind = rkOk;
+    int Count = kCountNone; // kCountRequest, kCountNone or kCountResult
+    TDateTime Time = 0;     // <= 0: no line
+};
 
 // The connect time-out of every connect and reconnect.
 inline constexpr int kConnectTimeOutMs = 1000;
@@ -114,7 +143,7 @@ public:
     void UpdateConnectionState();
 
     // ---- Engine events (hooked by StartConnection) --------------------------
-    void MBUConnectionRequest(engine::TMBUConnection& sender, std::uint8_t functionCode, std::uint16_t reg,
+    void MBUConnectionRequest(engine::TMBUConnection& sender, TModBusFunction functionCode, std::uint16_t reg,
                               std::uint16_t countOrValue);
     void MBUConnectionRead(engine::TMBUConnection& sender, std::uint16_t firstRegister,
                            std::uint16_t lastRegister, std::span<const std::uint16_t> values);
@@ -131,13 +160,12 @@ public:
     // logged (screen, and file under the auto-save rule), counts it and
     // updates the status bar. Time <= 0 or kind rkNone: no line, only the
     // counters and an empty panel 4.
-    void ReportLine(std::string_view text, bool logged, std::string_view valuesText, std::uint16_t firstReg,
-                    std::uint16_t lastReg, int kind, int count, TDateTime time);
+    void ReportLine(const TReportedLine& line);
     // ReportLine with MAIN/STER + " " + message, logged by LogErr, as a result.
-    void ReportError(std::string_view message, int kind, std::string_view valuesText, std::uint16_t firstReg,
-                     std::uint16_t lastReg, TDateTime time);
+    void ReportError(std::string_view message, TResultKind kind, std::string_view valuesText,
+                     std::uint16_t firstReg, std::uint16_t lastReg, TDateTime time);
     // The same with MAIN/STEXC.
-    void ReportException(std::string_view message, int kind, std::string_view valuesText,
+    void ReportException(std::string_view message, TResultKind kind, std::string_view valuesText,
                          std::uint16_t firstReg, std::uint16_t lastReg, TDateTime time);
 
     // ---- Exchange log -----------------------------------------------------
@@ -191,9 +219,13 @@ public:
     [[nodiscard]] int TriesLeft() const { return FTriesLeft; }
     [[nodiscard]] int Requests() const { return FRequests; }
     [[nodiscard]] int Results() const { return FResults; }
-    [[nodiscard]] int LastResult() const { return FLastResult; }
-    // kind 1..4; 0 for others.
-    [[nodiscard]] int ResultCounts(int kind) const;
+    [[nodiscard]] TResultKind LastResult() const { return FLastResult; }
+    // The count of an error or exception kind; 0 for rkNone and rkOk.
+    [[nodiscard]] int ResultCounts(TResultKind kind) const;
+    // Results that neither failed nor were refused: the executed panel.
+    [[nodiscard]] int Executed() const {
+        return FResults - FResultCounts.Exceptions - FResultCounts.Failed();
+    }
     [[nodiscard]] const TExchangeStatistics& Statistics() const { return FStats; }
     [[nodiscard]] bool ShowSpeed() const { return FShowSpeed; }
     [[nodiscard]] bool FirstInstance() const { return FFirstInstance; }
@@ -232,8 +264,8 @@ private:
 
     int FRequests = 0;
     int FResults = 0;
-    int FLastResult = -1;
-    std::array<int, 5> FResultCounts{}; // 1..4 used
+    TResultKind FLastResult = rkNone;
+    TResultCounts FResultCounts;
     TExchangeStatistics FStats;
     bool FShowSpeed = true;
 

@@ -205,6 +205,23 @@ std::string ModbusErrorKey(int code) {
     }
 }
 
+std::string ModbusErrorText(int code, i18n::TLocApplication& texts) {
+    const std::string key = ModbusErrorKey(code);
+    return key.empty() ? std::string{} : texts.GetText("MAIN", key);
+}
+
+std::string ModbusErrorMessage(int code, std::string_view text) {
+    return "ModBus №" + std::to_string(code) + " \"" + std::string(text) + "\"";
+}
+
+std::string LinkErrorMessage(std::string_view reason, i18n::TLocApplication& texts) {
+    return texts.GetText("MAIN", "STERCON") + " \"" + std::string(reason) + "\"";
+}
+
+std::string TransportErrorMessage(int number, std::string_view text) {
+    return "Indy №" + std::to_string(number) + " \"" + std::string(text) + "\"";
+}
+
 std::string LogSaveInitialDir(const TVelquaSettings& settings, std::string_view appDir) {
     const std::string logs = LogsPath(appDir, settings);
     return DirectoryExists(logs) ? logs : std::string{};

@@ -17,6 +17,10 @@
 
 namespace zq {
 
+namespace i18n {
+class TLocApplication;
+}
+
 class TLogLines;
 
 inline constexpr std::string_view kLogFileName = "Velqua.log";
@@ -71,6 +75,18 @@ struct TLogLineContext {
 // The key (group MAIN) of a Modbus exception code's text: MBE0 to MBE6, MBE10
 // and MBE11; "" for codes without a text.
 [[nodiscard]] std::string ModbusErrorKey(int code);
+
+// The text of a Modbus exception code in the language of texts; "" for codes without one.
+[[nodiscard]] std::string ModbusErrorText(int code, i18n::TLocApplication& texts);
+
+// How an error line names a Modbus exception: ModBus №C "TEXT".
+[[nodiscard]] std::string ModbusErrorMessage(int code, std::string_view text);
+
+// How an error line names a failure of the link in the language of texts: (link) "REASON".
+[[nodiscard]] std::string LinkErrorMessage(std::string_view reason, i18n::TLocApplication& texts);
+
+// How an error line names a failure of the TCP layer: Indy №N "TEXT".
+[[nodiscard]] std::string TransportErrorMessage(int number, std::string_view text);
 
 // The directory a save dialog starts in: appDir/LogsDir when it exists, else "".
 [[nodiscard]] std::string LogSaveInitialDir(const TVelquaSettings& settings, std::string_view appDir);

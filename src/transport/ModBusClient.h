@@ -59,9 +59,6 @@ public:
     TModbusProtocol Protocol = TModbusProtocol::Tcp;
     // Host and Port (default 502) come from TTcpClient.
 
-    std::string Version() const { return "1.0"; }
-    void SetVersion(std::string_view) {}
-
     TModBusNotifyEvent OnTimeOutError;
     // RTU over TCP: the request ended without an accepted reply, but a frame of the awaited
     // length came whose CRC did not check (fired instead of OnTimeOutError).

@@ -12,8 +12,6 @@ using ModbusUtils::PutWordBE;
 
 namespace {
 
-constexpr std::uint8_t kMeiDeviceIdentification = 14;
-
 // Header with Length = the bytes from the unit id to the end of the frame.
 void PutHeader(TModBusFrame& frame, std::uint16_t transactionId, std::uint8_t unitId) {
     PutWordBE(&frame.Bytes[MbapOffset::TransactionId], transactionId);
@@ -82,7 +80,7 @@ std::optional<std::size_t> ReplySizeByPdu(std::span<const std::uint8_t> received
     if (received.size() <= MbapOffset::FunctionCode)
         return std::nullopt;
     const std::uint8_t function = received[MbapOffset::FunctionCode];
-    if (function & 0x80)
+    if (function & kExceptionFlag)
         return 9;
     switch (function) {
     case FunctionByte(TModBusFunction::ReadHoldingRegisters):
@@ -155,7 +153,7 @@ TReplyJudgement JudgeReply(std::span<const std::uint8_t> frame, std::uint16_t re
         }
         return result;
     }
-    if (function == (requestFunction | 0x80)) {
+    if (function == (requestFunction | kExceptionFlag)) {
         result.Verdict = TReplyVerdict::ResponseError;
         result.ErrorCode = frame[MbapOffset::Data];
         return result;

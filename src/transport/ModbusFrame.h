@@ -42,6 +42,11 @@ constexpr std::uint8_t FunctionByte(TModBusFunction function) {
     return static_cast<std::uint8_t>(function);
 }
 
+// An exception reply carries its request's function code with this bit set.
+constexpr std::uint8_t kExceptionFlag = 0x80;
+// The MEI type of function 43 that reads the device identification.
+constexpr std::uint8_t kMeiDeviceIdentification = 14;
+
 // Exception codes 10 and 11 come from a gateway that could not reach the device: the link
 // failed, the device refused nothing.
 constexpr bool IsGatewayException(int code) {

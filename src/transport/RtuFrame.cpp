@@ -11,8 +11,6 @@ using ModbusUtils::GetWordBE;
 
 namespace {
 
-constexpr std::uint8_t kExceptionFlag = 0x80;
-
 bool IsRead(std::uint8_t function) {
     return function == FunctionByte(TModBusFunction::ReadHoldingRegisters);
 }

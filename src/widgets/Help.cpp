@@ -1,4 +1,5 @@
 #include "Help.h"
+#include "QtText.h"
 
 #include <QShortcut>
 #include <QVariant>
@@ -9,10 +10,6 @@ namespace zq::widgets {
 namespace {
 
 IHelpViewer* GHelpViewer = nullptr;
-
-QString ToQString(std::string_view Text) {
-    return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
-}
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "LibModbusServer.h"
 #include "SettingsFile.h"
 #include "VelquaSettings.h"
+#include "session/InstanceGuard.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -71,6 +72,18 @@ protected:
         return false;
     }
 
+    // Waits until the copy in dir_ holds its single-instance name, that is, it has started and
+    // passed its start-up checks; false after a while.
+    bool HoldsInstanceName() const {
+        const std::string name = "@" + zq::InstanceLockName(dir_.string(), zq::kInstanceKey) + "\n";
+        for (int i = 0; i < 200; ++i) {
+            if (ReadFile("/proc/net/unix").find(name) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
     fs::path dir_;
 };
 
@@ -103,7 +116,9 @@ TEST_F(Program, WithoutConnectItWaitsForTheUser) {
     zq::test::TLibModbusServer server(100);
     WriteSettings(server.Port());
     zq::test::TChildProcess program((dir_ / "zq485cl").string(), {});
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    ASSERT_TRUE(HoldsInstanceName()) << program.Stderr();
+    // --connect would queue its click before the event loop runs, ahead of the close this
+    // signal asks for: a window closed as the user closes it, and no log, show none was made.
     EXPECT_EQ(program.Stop(SIGINT), 0) << program.Stderr();
     EXPECT_FALSE(fs::exists(dir_ / "Logs" / "Velqua.log"));
     zq::TVelquaSettings stored;

@@ -75,6 +75,11 @@ TEST(CliTest, SendsTheUnitAndDefaultsOnTheWire) {
 struct TUsageCase {
     std::vector<std::string> Arguments; // after read/write HOST
     std::string Names;
+    // The command line as typed ("@" stands for the test server's address).
+    friend void PrintTo(const TUsageCase& c, std::ostream* os) {
+        for (std::size_t i = 0; i < c.Arguments.size(); ++i)
+            *os << (i == 0 ? "" : " ") << c.Arguments[i];
+    }
 };
 
 class CliUsageTest : public testing::TestWithParam<TUsageCase> {};

@@ -8,6 +8,7 @@
 #include "device/qt/RegisterDialog.h"
 #include "device/qt/SettingsDialog.h"
 #include "i18n/qt/LanguageDialog.h"
+#include "widgets/QtText.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -35,10 +36,6 @@ QSet<QString> Anchors(const QString& Path) {
     for (const QRegularExpressionMatch& match : id.globalMatch(html))
         ids.insert(match.captured(1));
     return ids;
-}
-
-QString Q(std::string_view Text) {
-    return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
 }
 
 } // namespace
@@ -69,8 +66,9 @@ private slots:
                     QVERIFY(anchors.contains(HelpContextAnchor(topic.Context)));
                 }
                 if (!topic.Keyword.empty()) {
-                    VerifyResolves({document + ".chm", 0, Q(topic.Keyword)}, document);
-                    QVERIFY2(anchors.contains(HelpKeywordAnchor(Q(topic.Keyword))), topic.Keyword.data());
+                    VerifyResolves({document + ".chm", 0, ToQString(topic.Keyword)}, document);
+                    QVERIFY2(anchors.contains(HelpKeywordAnchor(ToQString(topic.Keyword))),
+                             topic.Keyword.data());
                 }
             }
         }

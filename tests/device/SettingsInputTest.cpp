@@ -13,6 +13,7 @@ struct TInputCase {
     const char* Name;
     void (*Edit)(TSettingsInput&);
     std::optional<std::string_view> Refusal;
+    friend void PrintTo(const TInputCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 TSettingsInput ValidInput() {

@@ -117,7 +117,7 @@ TEST_F(EngineTest, ReadStoresValuesWithTheEnginesTime) {
     EXPECT_EQ(lastValues, (std::vector<std::uint16_t>{1000, 1001, 1002}));
     const TMBUOperation& op = engine->Operation();
     EXPECT_TRUE(op.Success);
-    EXPECT_EQ(op.FunctionCode, 3);
+    EXPECT_EQ(op.FunctionCode, TModBusFunction::ReadHoldingRegisters);
     EXPECT_EQ(op.Register, 0);
     EXPECT_EQ(op.CountOrValue, 3);
     EXPECT_EQ(op.StartTime, clock.Now());
@@ -231,7 +231,7 @@ TEST_F(EngineTest, WriteMultipleSendsFunction16ButRecordsFunction6) {
     engine->SetWritePending(true);
     timers.Step();
     EXPECT_EQ(TakeEvents(), (Events{"write? 16 3=42", "written 3=42"}));
-    EXPECT_EQ(engine->Operation().FunctionCode, 6);
+    EXPECT_EQ(engine->Operation().FunctionCode, TModBusFunction::WriteSingleRegister);
     EXPECT_EQ(engine->Operation().CountOrValue, 42);
     const TBytes request = server.Requests().at(0);
     EXPECT_EQ(FunctionOf(request), 16);

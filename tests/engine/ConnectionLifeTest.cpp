@@ -101,7 +101,7 @@ TEST_F(EngineTest, TicksDuringACycleAreTurnedAwayAndTheirTurnIsLost) {
 TEST_F(EngineTest, ReleasedEngineOutlivesTheTicksOfItsOwnCycle) {
     StartPolling(0, 4, /*periodMs=*/100, /*updateMs=*/0);
     bool alive = false;
-    engine->OnReadRequest = [&](TMBUConnection& sender, std::uint8_t, std::uint16_t, std::uint16_t) {
+    engine->OnReadRequest = [&](TMBUConnection& sender, TModBusFunction, std::uint16_t, std::uint16_t) {
         engine.Release();
         timers.Step(8); // two turns pass, tick 9 included
         alive = sender.Closing() && !sender.Idle();
@@ -124,7 +124,7 @@ TEST_F(EngineTest, SetTimingAndConnectAreRefusedDuringACycle) {
     StartPolling(0, 4, /*periodMs=*/100);
     bool timingAccepted = true;
     bool connectResult = false;
-    engine->OnReadRequest = [&](TMBUConnection& sender, std::uint8_t, std::uint16_t, std::uint16_t) {
+    engine->OnReadRequest = [&](TMBUConnection& sender, TModBusFunction, std::uint16_t, std::uint16_t) {
         timingAccepted = sender.SetTiming(500, 10);
         connectResult = sender.Connect("127.0.0.1", 1, 1000);
     };
@@ -212,7 +212,7 @@ TEST_F(EngineTest, WriteWithoutLinkKeepsTheMark) {
     timers.Step();
     EXPECT_TRUE(TakeEvents().empty());
     EXPECT_TRUE(engine->Operation().NotConnected);
-    EXPECT_EQ(engine->Operation().FunctionCode, 6);
+    EXPECT_EQ(engine->Operation().FunctionCode, TModBusFunction::WriteSingleRegister);
     EXPECT_EQ(engine->Windows(0)->State(2), stMarkedForWriting);
     EXPECT_TRUE(engine->WritePending());
 }
@@ -300,7 +300,7 @@ TEST_F(EngineTest, RejectedRepliesAreRecordedByKind) {
         timers.Step();
         EXPECT_EQ(TakeEvents(), c.events);
         const TMBUOperation& op = engine->Operation();
-        EXPECT_EQ(op.FunctionCode, 3);
+        EXPECT_EQ(op.FunctionCode, TModBusFunction::ReadHoldingRegisters);
         EXPECT_EQ(op.ModbusError, c.modbusError);
         EXPECT_EQ(op.FuncMismatch, c.funcMismatch);
         EXPECT_EQ(op.TIDMismatch, c.tidMismatch);
@@ -370,7 +370,7 @@ TEST_F(EngineTest, ConnectRecordsASuccess) {
     EXPECT_TRUE(engine->Connect("127.0.0.1", server.Port(), 1000));
     const TMBUOperation& op = engine->Operation();
     EXPECT_TRUE(op.Success);
-    EXPECT_EQ(op.FunctionCode, 3);
+    EXPECT_EQ(op.FunctionCode, TModBusFunction::ReadHoldingRegisters);
     EXPECT_EQ(op.StartTime, clock.Now());
     EXPECT_EQ(op.EndTime, clock.Now());
     EXPECT_EQ(engine->Client().Host, "127.0.0.1");
@@ -454,7 +454,7 @@ TEST_P(ReleaseInCycleTest, ReleasedEngineClosesItsLinkBeforeItsCycleEnds) {
 
     switch (GetParam().Point) {
     case TReleasePoint::ReadRequest:
-        engine->OnReadRequest = [this](TMBUConnection&, std::uint8_t, std::uint16_t, std::uint16_t) {
+        engine->OnReadRequest = [this](TMBUConnection&, TModBusFunction, std::uint16_t, std::uint16_t) {
             ReleaseAndReconnect();
         };
         break;

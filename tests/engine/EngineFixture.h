@@ -49,14 +49,14 @@ protected:
     // Records every event as a line, so a test can compare the whole story.
     void Hook() {
         engine->OnWindowsChange = [this](TMBUConnection&) { events.push_back("windows"); };
-        engine->OnReadRequest = [this](TMBUConnection&, std::uint8_t fn, std::uint16_t reg,
+        engine->OnReadRequest = [this](TMBUConnection&, TModBusFunction fn, std::uint16_t reg,
                                        std::uint16_t count) {
-            events.push_back("read? " + std::to_string(fn) + " " + std::to_string(reg) + " " +
+            events.push_back("read? " + std::to_string(FunctionByte(fn)) + " " + std::to_string(reg) + " " +
                              std::to_string(count));
         };
-        engine->OnWriteRequest = [this](TMBUConnection&, std::uint8_t fn, std::uint16_t reg,
+        engine->OnWriteRequest = [this](TMBUConnection&, TModBusFunction fn, std::uint16_t reg,
                                         std::uint16_t value) {
-            events.push_back("write? " + std::to_string(fn) + " " + std::to_string(reg) + "=" +
+            events.push_back("write? " + std::to_string(FunctionByte(fn)) + " " + std::to_string(reg) + "=" +
                              std::to_string(value));
         };
         engine->OnRead = [this](TMBUConnection&, std::uint16_t first, std::uint16_t last,

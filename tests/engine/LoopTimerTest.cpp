@@ -58,15 +58,24 @@ TEST(LoopTimer, HandlersMayDestroyAndCreateTimers) {
     EXPECT_TRUE(made->Active());
 }
 
+// Without its source nobody fires the timer; it still answers, stops and is freed without
+// touching the source's memory (the sanitizer build checks the last part).
 TEST(LoopTimer, TimerOutlivingItsSourceIsHarmless) {
     std::unique_ptr<ITimer> timer;
+    int ticks = 0;
     {
         TLoopTimerSource source;
         timer = source.CreateTimer();
-        timer->Start(10ms, [] {});
+        timer->Start(10ms, [&] { ++ticks; });
+        EXPECT_EQ(source.RunDue(Clock::now() + 20ms), 1u);
     }
+    EXPECT_TRUE(timer->Active());
+    TLoopTimerSource later;
+    EXPECT_EQ(later.RunDue(Clock::now() + 1000ms), 0u) << "another source does not adopt it";
     timer->Stop();
+    EXPECT_FALSE(timer->Active());
     timer.reset();
+    EXPECT_EQ(ticks, 1);
 }
 
 } // namespace

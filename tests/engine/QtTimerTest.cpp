@@ -61,8 +61,8 @@ private slots:
         QCOMPARE(ticks, 1);
     }
 
-    // Polls three groups (one disabled group is simply not added) for a second
-    // through the QTimer and checks every register of every group was read.
+    // Polls three groups (one disabled group is simply not added) through the
+    // QTimer until every register of every group was read.
     void PollsEveryGroupOnTheEventLoop() {
         zq::test::TLibModbusServer server(600);
         for (std::uint16_t address = 0; address < 600; ++address)
@@ -82,7 +82,16 @@ private slots:
             engine->AddWindow(g.lo, g.count, "", zq::MsToDateTime(g.updateMs));
         QVERIFY(engine->SetTiming(25, 1000));
         engine->SetPaused(false);
-        QTest::qWait(1000);
+        const auto everyRegisterRead = [&] {
+            for (int w = 0; w < engine->WindowCount(); ++w) {
+                const TMBUTransferWindow& window = *engine->Windows(w);
+                for (std::uint32_t i = 0; i < window.Count(); ++i)
+                    if (window.ReadTime(static_cast<std::uint16_t>(window.First() + i)) == 0)
+                        return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(everyRegisterRead() || errors > 0, 10000);
 
         QCOMPARE(errors, 0);
         for (int w = 0; w < engine->WindowCount(); ++w) {

@@ -107,7 +107,9 @@ private slots:
         f.Settings.MBBTries = 3;
         f.Show();
         f.Click("btConnection");
-        QTest::qWait(300); // a reconnect, if one were tried, would show by now
+        // Once the footer is written no engine is left to fire the event a reconnect would
+        // come from.
+        QTRY_VERIFY_WITH_TIMEOUT(f.Log().size() >= 8 && f.Window->Controller().Engine() == nullptr, 5000);
         const QStringList log = f.Log();
         const QString address = QString("127.0.0.1:%1").arg(port.Port());
         QCOMPARE(log.size(), 8);
@@ -338,7 +340,7 @@ private slots:
         QCOMPARE(window.windowTitle(), QString("Modbus TCP client (for ZQ/ZN converters) Version 3.0"));
         QCOMPARE(f.Button("btSetup")->text(), QString("Settings..."));
         window.Controller().AddLogLine("", "a line");
-        window.Controller().ReportLine("Reading", false, " ", 1, 2, zq::rkOk, zq::kCountRequest, 46000.5);
+        window.Controller().ReportLine({"Reading", false, " ", 1, 2, zq::rkOk, zq::kCountRequest, 46000.5});
         QCOMPARE(f.Log().size(), 1);
         QCOMPARE(f.Counter(zq::kPanelRequests), 1);
 

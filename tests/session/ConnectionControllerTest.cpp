@@ -5,9 +5,9 @@
 #include "BuiltInTexts.h"
 #include "EngineFixture.h"
 #include "LibModbusServer.h"
-#include "ui/Prompt.h"
 #include "RefusedPort.h"
 #include "TempDir.h"
+#include "ui/Prompt.h"
 
 #include <gtest/gtest.h>
 
@@ -617,7 +617,7 @@ TEST_F(ControllerTest, ClearingTheLogRestartsTheCountersAndTheDeviceIndicator) {
     EXPECT_TRUE(controller.LogLines().Empty());
     EXPECT_FALSE(view.LogButtons);
     EXPECT_EQ(controller.Requests(), 0);
-    EXPECT_EQ(controller.LastResult(), -1);
+    EXPECT_EQ(controller.LastResult(), rkNone);
     EXPECT_EQ(Panel(kPanelRequests), "Requests: 0");
     EXPECT_EQ(Panel(kPanelExecuted), "Executed: 0");
     EXPECT_EQ(Panel(kPanelEvent), "");
@@ -642,24 +642,28 @@ TEST_F(ControllerTest, ConnectClearsTheLogOnlyWithTheOption) {
 
 TEST_F(ControllerTest, LastResultIgnoresLeadingErrors) {
     struct TCase {
-        std::vector<int> Kinds;
-        int LastResult;
+        std::vector<TResultKind> Kinds;
+        TResultKind LastResult;
     };
     const TCase cases[] = {
-        {{}, -1},           {{rkGateway, rkLink}, -1}, {{rkTransport, rkOk}, 0},
-        {{rkException}, 1}, {{rkOk, rkGateway}, 2},    {{rkException, rkLink, rkTransport}, 3},
+        {{}, rkNone},
+        {{rkGateway, rkLink}, rkNone},
+        {{rkTransport, rkOk}, rkOk},
+        {{rkException}, rkException},
+        {{rkOk, rkGateway}, rkGateway},
+        {{rkException, rkLink, rkTransport}, rkTransport},
     };
     for (const TCase& c : cases) {
         controller.ClearLog();
-        for (const int kind : c.Kinds)
-            controller.ReportLine("x", false, "", 0, 0, kind, kCountResult, clock.Now());
+        for (const TResultKind kind : c.Kinds)
+            controller.ReportLine({"x", false, "", 0, 0, kind, kCountResult, clock.Now()});
         EXPECT_EQ(controller.LastResult(), c.LastResult) << c.Kinds.size() << " results";
     }
     controller.ClearLog();
-    controller.ReportLine("request", false, " ", 1, 2, rkOk, kCountRequest, clock.Now());
-    controller.ReportLine("connect", true, "", 0, 0, rkOk, kCountNone, clock.Now());
-    controller.ReportLine("none", true, "", 0, 0, rkNone, kCountResult, clock.Now());
-    controller.ReportLine("no time", true, "", 0, 0, rkOk, kCountResult, 0);
+    controller.ReportLine({"request", false, " ", 1, 2, rkOk, kCountRequest, clock.Now()});
+    controller.ReportLine({"connect", true, "", 0, 0, rkOk, kCountNone, clock.Now()});
+    controller.ReportLine({"none", true, "", 0, 0, rkNone, kCountResult, clock.Now()});
+    controller.ReportLine({"no time", true, "", 0, 0, rkOk, kCountResult, 0});
     EXPECT_EQ(controller.Requests(), 1);
     EXPECT_EQ(controller.Results(), 0);
     EXPECT_EQ(view.Lines, (std::vector<std::string>{Time() + ": connect"}));

@@ -138,6 +138,22 @@ TEST(FormatLogLineLanguage, PingUnitsFollowTheLanguage) {
     test::UseBuiltInTexts(i18n::kLocEnglish);
 }
 
+// The log, the CLI, the device-value report and the traffic monitor word errors with these; the
+// language is the registry's they are given, not the program's.
+TEST(ErrorWording, NamesTheCodeAndTheTextOfTheGivenLanguage) {
+    test::UseBuiltInTexts(i18n::kLocRussian);
+    i18n::TLocApplication english;
+    i18n::UseBuiltInTexts(english, i18n::kLocEnglish);
+    EXPECT_EQ(ModbusErrorText(2, english), "illegal data address");
+    EXPECT_EQ(ModbusErrorText(10, i18n::LocApplication), "шлюз: путь недоступен");
+    EXPECT_EQ(ModbusErrorText(9, english), "");
+    EXPECT_EQ(ModbusErrorMessage(2, ModbusErrorText(2, english)), "ModBus №2 \"illegal data address\"");
+    EXPECT_EQ(LinkErrorMessage("timeout", english), "(link) \"timeout\"");
+    EXPECT_EQ(LinkErrorMessage("тайм-аут", i18n::LocApplication), "связи \"тайм-аут\"");
+    EXPECT_EQ(TransportErrorMessage(10061, "refused"), "Indy №10061 \"refused\"");
+    test::UseBuiltInTexts(i18n::kLocEnglish);
+}
+
 TEST(MakeHeaderLine, CentresTheTitleInDashesToEightyCharacters) {
     TVelquaSettings s = ExampleOptions();
     const std::string core = "- 2026-12-16 10:15:02 111: Pump station -";

@@ -511,7 +511,6 @@ TEST(ModBusClientDefaultsTest, StartsWithTheDeclaredDefaults) {
     EXPECT_EQ(client.Port, 502);
     EXPECT_EQ(client.TimeOut, 15000u);
     EXPECT_EQ(client.UnitID, 255);
-    EXPECT_EQ(client.Version(), "1.0");
     EXPECT_FALSE(client.OnTimeOutError || client.OnTimeOutWait || client.OnResponseError ||
                  client.OnResponseMismatch || client.OnTransactionMismatch);
     EXPECT_FALSE(client.Connected());
@@ -743,8 +742,8 @@ TEST_P(WaitStyleTest, JudgesADelayedReplyAtOnceAndASilentDeviceAtTheDeadline) {
     EXPECT_THAT(Events, ElementsAre("timeout"));
 }
 
-std::string WaitStyleName(const testing::TestParamInfo<TWaitStyle>& info) {
-    switch (info.param) {
+std::string WaitStyleText(TWaitStyle style) {
+    switch (style) {
     case TWaitStyle::HookReturnsAtOnce:
         return "HookReturnsAtOnce";
     case TWaitStyle::HookBlocksOnTheSocket:
@@ -753,6 +752,14 @@ std::string WaitStyleName(const testing::TestParamInfo<TWaitStyle>& info) {
         return "NoHook";
     }
     return "";
+}
+
+void PrintTo(TWaitStyle style, std::ostream* os) {
+    *os << WaitStyleText(style);
+}
+
+std::string WaitStyleName(const testing::TestParamInfo<TWaitStyle>& info) {
+    return WaitStyleText(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, WaitStyleTest,
@@ -790,11 +797,6 @@ TEST_F(ModBusClientTest, AddsNoWaitOfItsOwnAfterAHookThatWaitedASlice) {
     ASSERT_GE(gapsMs.size(), 5u);
     std::sort(gapsMs.begin(), gapsMs.end());
     EXPECT_LT(gapsMs[gapsMs.size() / 2], 3.0) << "median time the client spent between two calls";
-}
-
-TEST_F(ModBusClientTest, VersionStaysOnePointZero) {
-    Client.SetVersion("2.5");
-    EXPECT_EQ(Client.Version(), "1.0");
 }
 
 TEST_F(ModBusClientTest, BeingDestroyedEndsTheWaitAsATimeOut) {

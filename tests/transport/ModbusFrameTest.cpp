@@ -37,6 +37,7 @@ struct TBuildCase {
     std::uint16_t Address;
     std::vector<std::uint16_t> Values;
     TBytes Expected;
+    friend void PrintTo(const TBuildCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class BuildRequestTest : public testing::TestWithParam<TBuildCase> {};
@@ -115,6 +116,7 @@ struct TCutCase {
     TBytes Received;
     TFrameCut Kind;
     std::size_t Size;
+    friend void PrintTo(const TCutCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class CutFrameTest : public testing::TestWithParam<TCutCase> {};
@@ -222,6 +224,7 @@ struct TJudgeCase {
     TReplyVerdict Verdict;
     int Detail;                        // error code, response function or response tid
     std::vector<std::uint16_t> Values; // after a function 3 judgement into 4 zeroed words
+    friend void PrintTo(const TJudgeCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class JudgeReplyTest : public testing::TestWithParam<TJudgeCase> {};

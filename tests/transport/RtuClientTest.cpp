@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -56,6 +57,7 @@ struct TRtuWireCase {
     bool Ok;
     std::vector<std::uint16_t> Values; // Read4
     std::vector<std::string> Events;
+    friend void PrintTo(const TRtuWireCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class RtuWireCaseTest : public RtuClientTest, public testing::WithParamInterface<TRtuWireCase> {};

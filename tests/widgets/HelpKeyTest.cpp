@@ -1,6 +1,7 @@
 #include "DialogTestSupport.h"
 #include "i18n/qt/LocQtText.h"
 #include "widgets/Help.h"
+#include "widgets/QtText.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -52,7 +53,7 @@ private slots:
             if (topic.Context != 0)
                 QVERIFY(!contexts.contains(topic.Context));
             contexts.insert(topic.Context);
-            const QString keyword = QString::fromUtf8(topic.Keyword.data(), qsizetype(topic.Keyword.size()));
+            const QString keyword = zq::ToQString(topic.Keyword);
             QVERIFY(keyword.isEmpty() || !keywords.contains(keyword));
             keywords.insert(keyword);
         }

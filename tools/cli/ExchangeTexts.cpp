@@ -1,5 +1,6 @@
 #include "ExchangeTexts.h"
 
+#include "ModbusFrame.h"
 #include "i18n/BuiltInTables.h"
 #include "i18n/LocApplication.h"
 #include "i18n/extra/RtuTexts.h"
@@ -27,14 +28,12 @@ std::string EnglishText(std::string_view key, std::string_view group = "MAIN") {
 } // namespace
 
 std::string ModbusErrorText(int code) {
-    const std::string key = ModbusErrorKey(code);
-    return key.empty() ? std::string{} : EnglishText(key);
+    return zq::ModbusErrorText(code, EnglishTexts());
 }
 
 std::string ModbusErrorLine(int code) {
-    const bool gateway = code == 10 || code == 11;
-    return std::string(gateway ? "Error" : "Exception") + " ModBus №" + std::to_string(code) + " \"" +
-           ModbusErrorText(code) + "\"";
+    return std::string(IsGatewayException(code) ? "Error " : "Exception ") +
+           ModbusErrorMessage(code, ModbusErrorText(code));
 }
 
 std::string LinkErrorLine(TLinkError error) {
@@ -50,12 +49,12 @@ std::string LinkErrorLine(TLinkError error) {
         key = "CNE5";
         break;
     case TLinkError::CrcError:
-        return "Error (link) \"" + EnglishText("CNECRC", i18n::kRtuTextGroup) + "\"";
+        return "Error " + LinkErrorMessage(EnglishText("CNECRC", i18n::kRtuTextGroup), EnglishTexts());
     case TLinkError::Disconnected:
         key = "CNE2";
         break;
     }
-    return "Error (link) \"" + EnglishText(key) + "\"";
+    return "Error " + LinkErrorMessage(EnglishText(key), EnglishTexts());
 }
 
 std::string ShortReplyLine(std::size_t carried, std::size_t asked) {
@@ -64,7 +63,7 @@ std::string ShortReplyLine(std::size_t carried, std::size_t asked) {
 }
 
 std::string TransportErrorLine(int number, std::string_view message) {
-    return "Error Indy №" + std::to_string(number) + " \"" + std::string(number == 0 ? "" : message) + "\"";
+    return "Error " + TransportErrorMessage(number, number == 0 ? "" : message);
 }
 
 } // namespace zq::cli

@@ -13,17 +13,6 @@
 
 namespace zq::cli {
 
-namespace {
-
-int Executed(const TConnectionController& Controller) {
-    int failed = 0;
-    for (int kind = 1; kind <= 4; ++kind)
-        failed += Controller.ResultCounts(kind);
-    return Controller.Results() - failed;
-}
-
-} // namespace
-
 int RunPollCommand(const TPollCommand& Command, std::ostream& Out, std::ostream& Err) {
     // Outlives the session, whose engine reports to it up to its last line.
     trend::TReadings readings(false);
@@ -47,10 +36,10 @@ int RunPollCommand(const TPollCommand& Command, std::ostream& Out, std::ostream&
     // Starts over when the connection ends for good: the pause grows with every start in a row
     // that read nothing, and begins at its shortest again after one that did.
     int fruitless = 0;
-    int executed = Executed(controller);
+    int executed = controller.Executed();
     TEnd end = session.Run({}, deadline);
     while (end == TEnd::Closed && Command.Forever) {
-        if (Executed(controller) != executed)
+        if (controller.Executed() != executed)
             fruitless = 0;
         const std::chrono::milliseconds pause = ReconnectPause(fruitless++);
         session.Say(
@@ -59,7 +48,7 @@ int RunPollCommand(const TPollCommand& Command, std::ostream& Out, std::ostream&
         if (end != TEnd::Done)
             break;
         session.Connect();
-        executed = Executed(controller);
+        executed = controller.Executed();
         end = session.Run({}, deadline);
     }
     // Time up or a signal: the user's disconnect.

@@ -24,11 +24,9 @@ TWriteSetApply::TWriteSetApply(engine::TMBUConnection& Engine) : FEngine(Engine)
     engine::TMBUNotifyEvent error = Engine.OnError;
     Engine.OnError = [this, error](engine::TMBUConnection& Sender) {
         const engine::TMBUOperation& op = Sender.Operation();
-        // A gateway's 10 and 11 say the device did not answer: the link, not a refusal.
-        const bool gateway = op.ModbusError == 10 || op.ModbusError == 11;
-        if (op.ModbusError == 0 || gateway)
+        if (op.ModbusError == 0 || IsGatewayException(op.ModbusError))
             FLinkFailed = true;
-        else if (op.FunctionCode != 3)
+        else if (op.FunctionCode != TModBusFunction::ReadHoldingRegisters)
             FRefused.push_back("Register " + std::to_string(op.Register) + ": " +
                                ModbusErrorLine(op.ModbusError));
         if (error)

@@ -50,7 +50,7 @@ SimRequest ParseRequest(std::span<const std::uint8_t> frame) {
 
 std::vector<std::uint8_t> ExceptionReply(const SimRequest& request, std::uint8_t code) {
     std::vector<std::uint8_t> reply = ReplyHeader(request, 2);
-    reply.push_back(static_cast<std::uint8_t>(request.function | 0x80));
+    reply.push_back(static_cast<std::uint8_t>(request.function | kExceptionFlag));
     reply.push_back(code);
     return reply;
 }
@@ -59,13 +59,13 @@ void DescribeRange(const SimRequest& request, ServiceResult& result) {
     if (request.data.size() < 4)
         return;
     switch (request.function) {
-    case 3:
-    case 16:
+    case FunctionByte(TModBusFunction::ReadHoldingRegisters):
+    case FunctionByte(TModBusFunction::WriteMultipleRegisters):
         result.hasRange = true;
         result.first = Word(request.data, 0);
         result.count = Word(request.data, 2);
         return;
-    case 6:
+    case FunctionByte(TModBusFunction::WriteSingleRegister):
         result.hasRange = true;
         result.first = Word(request.data, 0);
         result.count = 1;
@@ -79,7 +79,7 @@ ServiceResult Serve(const SimRequest& request, SimDevice& device, double seconds
     ServiceResult result;
     DescribeRange(request, result);
     switch (request.function) {
-    case 3: {
+    case FunctionByte(TModBusFunction::ReadHoldingRegisters): {
         if (request.data.size() != 4 || result.count < 1 || result.count > kMaxReadCount) {
             return Failed(request, result, 3);
         }
@@ -88,13 +88,13 @@ ServiceResult Serve(const SimRequest& request, SimDevice& device, double seconds
         std::vector<std::uint16_t> values(result.count);
         device.Read(result.first, values, seconds);
         result.reply = ReplyHeader(request, 2 + 2 * values.size());
-        result.reply.push_back(3);
+        result.reply.push_back(FunctionByte(TModBusFunction::ReadHoldingRegisters));
         result.reply.push_back(static_cast<std::uint8_t>(2 * values.size()));
         for (std::uint16_t value : values)
             AppendWord(result.reply, value);
         return result;
     }
-    case 6: {
+    case FunctionByte(TModBusFunction::WriteSingleRegister): {
         if (request.data.size() != 4)
             return Failed(request, result, 3);
         if (!device.Serves(result.first, 1))
@@ -103,11 +103,11 @@ ServiceResult Serve(const SimRequest& request, SimDevice& device, double seconds
         device.Write(result.first, std::span(&value, 1), seconds);
         // The reply to a single write echoes the request.
         result.reply = ReplyHeader(request, 5);
-        result.reply.push_back(6);
+        result.reply.push_back(FunctionByte(TModBusFunction::WriteSingleRegister));
         result.reply.insert(result.reply.end(), request.data.begin(), request.data.end());
         return result;
     }
-    case 16: {
+    case FunctionByte(TModBusFunction::WriteMultipleRegisters): {
         if (request.data.size() < 5 || result.count < 1 || result.count > kMaxWriteCount ||
             request.data[4] != 2 * result.count || request.data.size() != 5 + 2u * result.count) {
             return Failed(request, result, 3);
@@ -119,7 +119,7 @@ ServiceResult Serve(const SimRequest& request, SimDevice& device, double seconds
             values[i] = Word(request.data, 5 + 2 * i);
         device.Write(result.first, values, seconds);
         result.reply = ReplyHeader(request, 5);
-        result.reply.push_back(16);
+        result.reply.push_back(FunctionByte(TModBusFunction::WriteMultipleRegisters));
         AppendWord(result.reply, result.first);
         AppendWord(result.reply, result.count);
         return result;

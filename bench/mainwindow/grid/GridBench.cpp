@@ -49,9 +49,18 @@ struct TBigGroup {
     grid::TRegisterGridPane pane{[this] { return engine.get(); }, widths, clipboard};
 };
 
-TBigGroup& Rig() {
-    static TBigGroup rig;
+// Made by the first benchmark that needs it; main frees it while the application still exists
+// (a widget must not outlive QApplication).
+std::unique_ptr<TBigGroup>& RigHolder() {
+    static std::unique_ptr<TBigGroup> rig;
     return rig;
+}
+
+TBigGroup& Rig() {
+    std::unique_ptr<TBigGroup>& rig = RigHolder();
+    if (!rig)
+        rig = std::make_unique<TBigGroup>();
+    return *rig;
 }
 
 void BM_ShowGroup(benchmark::State& state) {
@@ -105,5 +114,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    RigHolder().reset();
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "widgets/Help.h"
 #include "widgets/LabeledEdit.h"
 #include "widgets/RadioGroup.h"
+#include "widgets/TabOrder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -63,7 +64,7 @@ void FillList(QListWidget* List, const std::vector<Entry>& Entries, LineOf Line,
             if (Checked != nullptr)
                 item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         }
-        item->setText(Q(Line(Entries[i])));
+        item->setText(ToQString(Line(Entries[i])));
         if (Checked != nullptr)
             item->setCheckState(Checked(Entries[i]) ? Qt::Checked : Qt::Unchecked);
     }
@@ -170,27 +171,16 @@ TfmSetMBU::TfmSetMBU(TVelquaSettings& Unit, IPrompt& Prompt, QWidget* Parent)
     clMBURHGroups->installEventFilter(this);
     lbMBURHProps->installEventFilter(this);
 
-    setTabOrder(leMBUTitle, cbMBURHOffset);
-    setTabOrder(cbMBURHOffset, leMBURHReadSizeMax);
-    setTabOrder(leMBURHReadSizeMax, rgMBURHWriteFN->Button(0));
-    setTabOrder(rgMBURHWriteFN->Button(0), rgMBURHWriteFN->Button(1));
-    setTabOrder(rgMBURHWriteFN->Button(1), clMBURHGroups);
-    setTabOrder(clMBURHGroups, btMBURHGAdd);
-    setTabOrder(btMBURHGAdd, btMBURHGEdit);
-    setTabOrder(btMBURHGEdit, btMBURHGDelete);
-    setTabOrder(btMBURHGDelete, lbMBURHProps);
-    setTabOrder(lbMBURHProps, btMBURHPAdd);
-    setTabOrder(btMBURHPAdd, btMBURHPEdit);
-    setTabOrder(btMBURHPEdit, btMBURHPDelete);
-    setTabOrder(btMBURHPDelete, btOK);
-    setTabOrder(btOK, btCancel);
+    widgets::SetTabChain({leMBUTitle, cbMBURHOffset, leMBURHReadSizeMax, rgMBURHWriteFN->Button(0),
+                          rgMBURHWriteFN->Button(1), clMBURHGroups, btMBURHGAdd, btMBURHGEdit, btMBURHGDelete,
+                          lbMBURHProps, btMBURHPAdd, btMBURHPEdit, btMBURHPDelete, btOK, btCancel});
 
     widgets::InstallHelpKey(this, widgets::kHelpDeviceEditor);
     resize(714, 446);
 }
 
 int TfmSetMBU::Execute() {
-    leMBUTitle->SetText(Q(FUnit.MBUTitle));
+    leMBUTitle->SetText(ToQString(FUnit.MBUTitle));
     leMBURHReadSizeMax->SetText(QString::number(FUnit.MBURHReadSizeMax));
     rgMBURHWriteFN->SetItemIndex(FUnit.MBURHWriteFN ? 1 : 0);
     FillLists();
@@ -243,8 +233,8 @@ void TfmSetMBU::RegisterTexts() {
 void TfmSetMBU::RunEntryDialog(QDialog& Dialog, QWidget* First, bool Adding,
                                const std::function<bool(TEntryRefusal*)>& Store, std::string (*ErrorText)()) {
     const bool groups = &Dialog == FGroupDialog;
-    Dialog.setWindowTitle(Q(i18n::LocText("SETMBU", groups ? (Adding ? "CPADDGRP" : "CPCHGGRP")
-                                                           : (Adding ? "CPADDPRP" : "CPCHGPRP"))));
+    Dialog.setWindowTitle(ToQString(i18n::LocText("SETMBU", groups ? (Adding ? "CPADDGRP" : "CPCHGGRP")
+                                                                   : (Adding ? "CPADDPRP" : "CPCHGPRP"))));
     ShowOffsetNote(&Dialog, FUnit.MBURHOffset);
     First->setFocus();
     if (Dialog.exec() != QDialog::Accepted)
@@ -283,7 +273,7 @@ void TfmSetMBU::btMBURHGEditClick() {
     std::int32_t count = g.UpdatePer;
     d.cbMBURGroupUpdatePerUnits->setCurrentIndex(SplitPeriod(count));
     d.leMBURGroupUpdatePer->SetText(QString::number(count));
-    d.leMBURGroupName->SetText(Q(g.Name));
+    d.leMBURGroupName->SetText(ToQString(g.Name));
     d.leMBURGroupLo->SetText(QString::number(g.Lo));
     d.leMBURGroupHi->SetText(QString::number(g.Hi));
     RunGroupDialog(i);
@@ -358,7 +348,7 @@ void TfmSetMBU::btMBURHPEditClick() {
     const TMBURHProps& p = FUnit.MBURHProps[static_cast<std::size_t>(i)];
     TfmSetMBURProps& d = *FPropsDialog;
     d.leMBURPropsAddr->SetText(QString::number(p.Addr));
-    d.leMBURPropsName->SetText(Q(p.Name));
+    d.leMBURPropsName->SetText(ToQString(p.Name));
     d.cbMBURPropsValType->setCurrentIndex(ValKindListPosition(p.ValType).value_or(-1));
     d.cbMBURPropsReadOnly->setChecked(p.ReadOnly);
     RunPropsDialog(i);

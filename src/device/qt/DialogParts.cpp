@@ -30,7 +30,7 @@ void SetComboItems(QComboBox* Box, const QStringList& Items) {
 void LocalizeUnitList(QComboBox* Box) {
     QStringList items;
     for (int unit = 0; unit < 4; ++unit)
-        items << Q(PeriodUnitText(unit));
+        items << ToQString(PeriodUnitText(unit));
     SetComboItems(Box, items);
 }
 
@@ -41,7 +41,7 @@ QString SystemDecimalSeparator() {
 void LocalizeValTypes(QComboBox* Box) {
     QStringList items;
     for (const std::string& text : ValKindListTexts(S(SystemDecimalSeparator())))
-        items << Q(text);
+        items << ToQString(text);
     SetComboItems(Box, items);
 }
 
@@ -74,7 +74,8 @@ void ShowOffsetNote(QDialog* Dialog, std::uint16_t Offset) {
     auto* note = Dialog->findChild<QLabel*>("lbOffsetNote");
     if (note == nullptr)
         return;
-    note->setText(Q(i18n::LocExtraText(i18n::kDialogHintTexts, "OFFSETNOTE") + " " + std::to_string(Offset) + "."));
+    note->setText(ToQString(i18n::LocExtraText(i18n::kDialogHintTexts, "OFFSETNOTE") + " " +
+                            std::to_string(Offset) + "."));
     note->setVisible(Offset != 0);
 }
 

@@ -2,6 +2,8 @@
 // Pieces the device dialogs share: text conversion, the OK/Cancel row, and
 // the combo lists whose items follow the language.
 
+#include "widgets/QtText.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -15,9 +17,6 @@ class QPushButton;
 
 namespace zq {
 
-inline QString Q(std::string_view Text) {
-    return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
-}
 inline std::string S(const QString& Text) {
     return Text.toStdString();
 }

@@ -4,6 +4,7 @@
 #include "i18n/LocGroupData.h"
 #include "widgets/Help.h"
 #include "widgets/LabeledEdit.h"
+#include "widgets/TabOrder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,13 +71,8 @@ TfmSetMBURGroup::TfmSetMBURGroup(QWidget* Parent) : QDialog(Parent), FLoc(this) 
     AddOkCancel(this, layout, btOK, btCancel);
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
 
-    setTabOrder(leMBURGroupLo, leMBURGroupHi);
-    setTabOrder(leMBURGroupHi, leMBURGroupUpdatePer);
-    setTabOrder(leMBURGroupUpdatePer, cbMBURGroupUpdatePerUnits);
-    setTabOrder(cbMBURGroupUpdatePerUnits, leMBURGroupName);
-    setTabOrder(leMBURGroupName, cbMBURGroupEn);
-    setTabOrder(cbMBURGroupEn, btOK);
-    setTabOrder(btOK, btCancel);
+    widgets::SetTabChain({leMBURGroupLo, leMBURGroupHi, leMBURGroupUpdatePer, cbMBURGroupUpdatePerUnits,
+                          leMBURGroupName, cbMBURGroupEn, btOK, btCancel});
 
     widgets::InstallHelpKey(this, widgets::kHelpGroupDialog);
     resize(497, minimumSizeHint().height());

@@ -4,6 +4,7 @@
 #include "i18n/LocGroupData.h"
 #include "widgets/Help.h"
 #include "widgets/LabeledEdit.h"
+#include "widgets/TabOrder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,11 +58,8 @@ TfmSetMBURProps::TfmSetMBURProps(QWidget* Parent) : QDialog(Parent), FLoc(this) 
     AddOkCancel(this, layout, btOK, btCancel);
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
 
-    setTabOrder(leMBURPropsAddr, leMBURPropsName);
-    setTabOrder(leMBURPropsName, cbMBURPropsValType);
-    setTabOrder(cbMBURPropsValType, cbMBURPropsReadOnly);
-    setTabOrder(cbMBURPropsReadOnly, btOK);
-    setTabOrder(btOK, btCancel);
+    widgets::SetTabChain(
+        {leMBURPropsAddr, leMBURPropsName, cbMBURPropsValType, cbMBURPropsReadOnly, btOK, btCancel});
 
     widgets::InstallHelpKey(this, widgets::kHelpRegisterDialog);
     resize(498, minimumSizeHint().height());

@@ -9,12 +9,13 @@
 #include "device/SettingsFile.h"
 #include "device/SettingsInput.h"
 #include "i18n/LocGroupData.h"
-#include "i18n/extra/RtuTexts.h"
 #include "i18n/extra/DialogHintTexts.h"
 #include "i18n/extra/FilePlaceTexts.h"
+#include "i18n/extra/RtuTexts.h"
 #include "i18n/qt/LanguageDialog.h"
 #include "widgets/Help.h"
 #include "widgets/LabeledEdit.h"
+#include "widgets/TabOrder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace zq {
 
@@ -51,7 +53,7 @@ TLabeledEdit* NamedEdit(QWidget* Parent, const char* Name, int MaxLength) {
 QString Filter(std::initializer_list<std::pair<std::string_view, std::string_view>> Types) {
     QStringList parts;
     for (const auto& [key, pattern] : Types)
-        parts << Q(i18n::LocText("SETTINGS", key)) + " (" + Q(pattern) + ")";
+        parts << ToQString(i18n::LocText("SETTINGS", key)) + " (" + ToQString(pattern) + ")";
     return parts.join(";;");
 }
 
@@ -115,14 +117,22 @@ TfmSettings::TfmSettings(TVelquaSettings& App, TVelquaSettings& Dlg, TVelquaSett
 
     gbLog = Named<QGroupBox>(this, "gbLog");
     auto* log = new QVBoxLayout(gbLog);
-    QCheckBox** boxes[] = {&cbLogErr, &cbLogReq, &cbLogRep,   &cbLogSpeed, &cbLogUID,       &cbLogUNM,
-                           &cbLogReg, &cbLogVal, &cbLogShort, &cbLogAuto,  &cbLogClearOnCon};
-    const char* names[] = {"cbLogErr", "cbLogReq", "cbLogRep",   "cbLogSpeed", "cbLogUID",       "cbLogUNM",
-                           "cbLogReg", "cbLogVal", "cbLogShort", "cbLogAuto",  "cbLogClearOnCon"};
-    for (std::size_t i = 0; i < std::size(boxes); ++i) {
-        *boxes[i] = Named<QCheckBox>(gbLog, names[i]);
-        log->addWidget(*boxes[i]);
+    for (std::size_t i = 0; i < kLogFlagCount; ++i) {
+        FLogBoxes[i] = Named<QCheckBox>(gbLog, kLogFlagFields[i].Box);
+        log->addWidget(FLogBoxes[i]);
     }
+    const auto box = [this](bool TVelquaSettings::*field) { return FLogBoxes.at(LogFlagIndex(field)); };
+    cbLogErr = box(&TVelquaSettings::LogErr);
+    cbLogReq = box(&TVelquaSettings::LogReq);
+    cbLogRep = box(&TVelquaSettings::LogRep);
+    cbLogSpeed = box(&TVelquaSettings::LogSpeed);
+    cbLogUID = box(&TVelquaSettings::LogUID);
+    cbLogUNM = box(&TVelquaSettings::LogUNM);
+    cbLogReg = box(&TVelquaSettings::LogReg);
+    cbLogVal = box(&TVelquaSettings::LogVal);
+    cbLogShort = box(&TVelquaSettings::LogShort);
+    cbLogAuto = box(&TVelquaSettings::LogAuto);
+    cbLogClearOnCon = box(&TVelquaSettings::LogClearOnCon);
     // Why Autosave is greyed in a second copy; shown only there.
     lbAutosaveNote = Named<QLabel>(gbLog, "lbAutosaveNote");
     lbAutosaveNote->setWordWrap(true);
@@ -176,13 +186,11 @@ TfmSettings::TfmSettings(TVelquaSettings& App, TVelquaSettings& Dlg, TVelquaSett
     connect(btLanguage, &QPushButton::clicked, this, &TfmSettings::btLanguageClick);
     connect(cbLogReg, &QCheckBox::toggled, this, &TfmSettings::cbLogRegClick);
 
-    QWidget* order[] = {leMBBIP,    leMBBPort,  cbMBBProtocol,   leMBBTries, leMBTUpdatePer,
-                        cbMBTUpdatePerUnits, leMBTOut, cbLogErr, cbLogReq,  cbLogRep,
-                        cbLogSpeed, cbLogUID,   cbLogUNM,        cbLogReg,   cbLogVal,
-                        cbLogShort, cbLogAuto,  cbLogClearOnCon, leMBUID,    btMBUOpen,
-                        btMBUEdit,  btMBUSave,  btLanguage,      btOK,       btCancel};
-    for (std::size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    std::vector<QWidget*> order = {leMBBIP,        leMBBPort,           cbMBBProtocol, leMBBTries,
+                                   leMBTUpdatePer, cbMBTUpdatePerUnits, leMBTOut};
+    order.insert(order.end(), FLogBoxes.begin(), FLogBoxes.end());
+    order.insert(order.end(), {leMBUID, btMBUOpen, btMBUEdit, btMBUSave, btLanguage, btOK, btCancel});
+    widgets::SetTabChain(order);
 
     LocalizeUnits();
     // The protocol choice has a topic of its own: what a transparent converter is.
@@ -193,11 +201,6 @@ TfmSettings::TfmSettings(TVelquaSettings& App, TVelquaSettings& Dlg, TVelquaSett
 }
 
 TfmSettings::~TfmSettings() = default;
-
-std::array<QCheckBox*, 11> TfmSettings::LogBoxes() const {
-    return {cbLogErr, cbLogReq, cbLogRep,   cbLogSpeed, cbLogUID,       cbLogUNM,
-            cbLogReg, cbLogVal, cbLogShort, cbLogAuto,  cbLogClearOnCon};
-}
 
 int TfmSettings::Execute() {
     CopySettings(FDlg, FApp);
@@ -277,33 +280,33 @@ void TfmSettings::RegisterTexts() {
 
 void TfmSettings::LoadControls() {
     const TSettingsInput in = SettingsInputOf(FDlg, FFirstInstance);
-    leMBBIP->SetText(Q(in.IP));
-    leMBBPort->SetText(Q(in.Port));
-    leMBBTries->SetText(Q(in.Tries));
+    leMBBIP->SetText(ToQString(in.IP));
+    leMBBPort->SetText(ToQString(in.Port));
+    leMBBTries->SetText(ToQString(in.Tries));
     cbMBBProtocol->setCurrentIndex(static_cast<int>(in.Protocol));
-    const auto boxes = LogBoxes();
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-        boxes[i]->setChecked(in.Log[i]);
+    for (std::size_t i = 0; i < kLogFlagCount; ++i)
+        FLogBoxes[i]->setChecked(in.Log[i]);
     cbLogVal->setEnabled(cbLogReg->isChecked());
     cbLogAuto->setEnabled(FFirstInstance);
-    const QString autosaveNote = FFirstInstance ? QString() : Q(i18n::LocExtraText(i18n::kDialogHintTexts, "AUTOSAVEOFF"));
+    const QString autosaveNote =
+        FFirstInstance ? QString() : ToQString(i18n::LocExtraText(i18n::kDialogHintTexts, "AUTOSAVEOFF"));
     lbAutosaveNote->setText(autosaveNote);
     lbAutosaveNote->setVisible(!FFirstInstance);
     cbLogAuto->setToolTip(autosaveNote);
-    leMBTUpdatePer->SetText(Q(in.UpdatePer));
+    leMBTUpdatePer->SetText(ToQString(in.UpdatePer));
     cbMBTUpdatePerUnits->setCurrentIndex(in.UpdatePerUnit);
-    leMBTOut->SetText(Q(in.Out));
-    leMBUID->SetText(Q(in.UnitID));
+    leMBTOut->SetText(ToQString(in.Out));
+    leMBUID->SetText(ToQString(in.UnitID));
     ShowUnitSummary();
 }
 
 void TfmSettings::ShowUnitSummary() {
-    stMBUnit->setText(Q(MBUnitSummaryText(FDlg)).remove('\r'));
+    stMBUnit->setText(ToQString(MBUnitSummaryText(FDlg)).remove('\r'));
     // Only the title may wrap: the box is as wide as its longest line of numbers.
     const auto lines = MBUnitSummaryLines(FDlg);
     int widest = 0;
     for (std::size_t i = 1; i < lines.size(); ++i)
-        widest = std::max(widest, stMBUnit->fontMetrics().horizontalAdvance("  " + Q(lines[i])));
+        widest = std::max(widest, stMBUnit->fontMetrics().horizontalAdvance("  " + ToQString(lines[i])));
     stMBUnit->setMinimumWidth(widest + 2 * stMBUnit->frameWidth() + 2 * stMBUnit->margin() + 8);
 }
 
@@ -314,9 +317,8 @@ bool TfmSettings::ReadForm() {
     in.Tries = S(leMBBTries->Text());
     in.Protocol = cbMBBProtocol->currentIndex() == static_cast<int>(TModbusProtocol::Rtu) ? TModbusProtocol::Rtu
                                                                                          : TModbusProtocol::Tcp;
-    const auto boxes = LogBoxes();
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-        in.Log[i] = boxes[i]->isChecked();
+    for (std::size_t i = 0; i < kLogFlagCount; ++i)
+        in.Log[i] = FLogBoxes[i]->isChecked();
     in.UpdatePer = S(leMBTUpdatePer->Text());
     in.UpdatePerUnit = cbMBTUpdatePerUnits->currentIndex();
     in.Out = S(leMBTOut->Text());
@@ -357,7 +359,7 @@ void TfmSettings::btOKClick() {
 
 QString TfmSettings::DevicesDir() const {
     // The directory names are the configuration's own: the working copy does not carry them.
-    const QString dir = Q(MBUnitsPath(FProgramDir, FApp));
+    const QString dir = ToQString(MBUnitsPath(FProgramDir, FApp));
     return QDir(dir).exists() ? dir : QString();
 }
 
@@ -373,8 +375,9 @@ TFileDialogRequest TfmSettings::DeviceFileRequest(bool AllFiles) const {
     request.DefaultSuffix = "dmu";
     // Saving into an existing file updates its device description and keeps its other keys.
     if (!AllFiles)
-        request.ExistingFileQuestion = "%1 " + Q(i18n::LocExtraText(i18n::kFilePlaceTexts, "UPDATE1")) + "\n" +
-                                       Q(i18n::LocExtraText(i18n::kFilePlaceTexts, "UPDATE2"));
+        request.ExistingFileQuestion = "%1 " +
+                                       ToQString(i18n::LocExtraText(i18n::kFilePlaceTexts, "UPDATE1")) +
+                                       "\n" + ToQString(i18n::LocExtraText(i18n::kFilePlaceTexts, "UPDATE2"));
     return request;
 }
 

@@ -4,11 +4,12 @@
 // OK copies it into the application's record and, in the first running copy
 // of the program, into the settings file.
 
-#include "ui/Prompt.h"
 #include "device/IniFile.h"
+#include "device/SettingsInput.h"
 #include "device/VelquaSettings.h"
 #include "i18n/LocApplication.h"
 #include "i18n/qt/LocQtForm.h"
+#include "ui/Prompt.h"
 #include "widgets/FileDialogs.h"
 
 #include <QDialog>
@@ -130,8 +131,6 @@ public:
     QPushButton* btCancel;
 
 private:
-    // The log check boxes in the order of the log flags.
-    std::array<QCheckBox*, 11> LogBoxes() const;
     void LoadControls();
     void ShowUnitSummary();
     // The device-file directory when it exists, else empty.
@@ -156,6 +155,8 @@ private:
     TfmSetMBU* FEditor;
     i18n::TfmLanguage* FLanguage;
     i18n::TLocQtForm FLoc;
+    // The log check boxes in the order of kLogFlagFields.
+    std::array<QCheckBox*, kLogFlagCount> FLogBoxes{};
 };
 
 } // namespace zq

@@ -1,6 +1,7 @@
 #include "LocQtForm.h"
 
 #include "LocQtText.h"
+#include "widgets/QtText.h"
 
 namespace zq::i18n {
 
@@ -15,7 +16,7 @@ public:
         }
         // Everything designed on a form belongs to it, however deeply its widget is nested, but
         // a dialog parented to the form owns its own controls, named like the form's (btOK).
-        const QString wanted = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+        const QString wanted = ToQString(name);
         for (QObject* child : object_->findChildren<QObject*>(wanted)) {
             if (!InAnotherWindow(child)) {
                 return form_.AdapterFor(child);

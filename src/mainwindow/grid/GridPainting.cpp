@@ -1,6 +1,7 @@
 #include "mainwindow/grid/GridPainting.h"
 
 #include "session/grid/FitText.h"
+#include "widgets/QtText.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -39,11 +40,8 @@ int FitText(const QFontMetrics& metrics, int width, QString& text) {
     }
     std::string utf8 = text.toStdString();
     const int kept = zq::grid::FitText(
-        [&metrics](std::string_view part) {
-            return metrics.horizontalAdvance(
-                QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size())));
-        },
-        width, utf8);
+        [&metrics](std::string_view part) { return metrics.horizontalAdvance(ToQString(part)); }, width,
+        utf8);
     text = QString::fromStdString(utf8);
     return kept;
 }

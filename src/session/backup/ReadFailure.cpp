@@ -1,5 +1,6 @@
 #include "ReadFailure.h"
 
+#include "ModbusFrame.h"
 #include "i18n/LocApplication.h"
 #include "session/ExchangeLog.h"
 
@@ -11,12 +12,8 @@ std::string Main(std::string_view key) {
     return i18n::LocText("MAIN", key);
 }
 
-std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
 std::string LinkText(std::string_view cneKey) {
-    return Main("STER") + " " + Main("STERCON") + " " + Quoted(Main(cneKey));
+    return Main("STER") + " " + LinkErrorMessage(Main(cneKey), i18n::LocApplication);
 }
 
 } // namespace
@@ -38,7 +35,7 @@ TReadFailure ReadFailureOf(const engine::TMBUOperation& Operation) {
         failure.Kind = TransactionMismatch;
     } else {
         failure.Code = Operation.ModbusError;
-        failure.Kind = Operation.ModbusError == 10 || Operation.ModbusError == 11 ? Gateway : Exception;
+        failure.Kind = IsGatewayException(Operation.ModbusError) ? Gateway : Exception;
     }
     return failure;
 }
@@ -56,11 +53,9 @@ std::string ReadFailureText(const TReadFailure& Failure) {
     case None:
         return {};
     case Exception:
-    case Gateway: {
-        const std::string key = ModbusErrorKey(Failure.Code);
-        return Main(Failure.Kind == Gateway ? "STER" : "STEXC") + " ModBus №" + std::to_string(Failure.Code) +
-               " " + Quoted(key.empty() ? std::string{} : Main(key));
-    }
+    case Gateway:
+        return Main(Failure.Kind == Gateway ? "STER" : "STEXC") + " " +
+               ModbusErrorMessage(Failure.Code, ModbusErrorText(Failure.Code, i18n::LocApplication));
     case TimedOut:
         return LinkText("CNE3");
     case FunctionMismatch:
@@ -68,7 +63,7 @@ std::string ReadFailureText(const TReadFailure& Failure) {
     case TransactionMismatch:
         return LinkText("CNE5");
     case Transport:
-        return Main("STER") + " Indy №" + std::to_string(Failure.Code) + " " + Quoted(Failure.Text);
+        return Main("STER") + " " + TransportErrorMessage(Failure.Code, Failure.Text);
     case LinkLost:
         return LinkText("CNE2");
     case ShortReply:

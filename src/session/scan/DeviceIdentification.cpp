@@ -1,15 +1,16 @@
 #include "DeviceIdentification.h"
 
+#include "ModbusFrame.h"
+
 namespace zq::scan {
 
 namespace {
-constexpr std::uint8_t kFunction = 43;
-constexpr std::uint8_t kMeiType = 14;
 constexpr std::size_t kHeaderSize = 7; // function, MEI type, read code, conformity, more, next, count
 } // namespace
 
 std::optional<TIdentificationPart> ParseIdentificationReply(std::span<const std::uint8_t> pdu) {
-    if (pdu.size() < kHeaderSize || pdu[0] != kFunction || pdu[1] != kMeiType)
+    if (pdu.size() < kHeaderSize || pdu[0] != FunctionByte(TModBusFunction::ReadDeviceIdentification) ||
+        pdu[1] != kMeiDeviceIdentification)
         return std::nullopt;
     TIdentificationPart part;
     part.MoreFollows = pdu[4] == 0xFF;

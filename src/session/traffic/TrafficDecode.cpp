@@ -73,9 +73,16 @@ public:
 
     std::string FunctionName(std::uint8_t function) const {
         std::string text = std::to_string(function);
-        const std::uint8_t plain = function & 0x7F;
-        if (plain == 3 || plain == 6 || plain == 16)
+        const auto plain = static_cast<std::uint8_t>(function & ~kExceptionFlag);
+        switch (static_cast<TModBusFunction>(plain)) {
+        case TModBusFunction::ReadHoldingRegisters:
+        case TModBusFunction::WriteSingleRegister:
+        case TModBusFunction::WriteMultipleRegisters:
             text += " (" + Texts_.GetText("TRAFFIC", "FN" + std::to_string(plain)) + ")";
+            break;
+        case TModBusFunction::ReadDeviceIdentification:
+            break;
+        }
         return text;
     }
 
@@ -89,24 +96,25 @@ public:
         Line("DFUNCTION", FunctionName(function));
         const auto data = pdu.subspan(1);
         const auto incomplete = [&] { Lines.push_back(Texts_.GetText("TRAFFIC", "DINCOMPLETE")); };
-        if (function & 0x80) {
+        if (function & kExceptionFlag) {
             if (data.empty())
                 return incomplete();
-            const std::string key = ModbusErrorKey(data[0]);
-            Line("DEXCEPTION", std::to_string(data[0]) +
-                                   (key.empty() ? std::string() : " \"" + Texts_.GetText("MAIN", key) + "\""));
+            const std::string text = ModbusErrorText(data[0], Texts_);
+            Line("DEXCEPTION",
+                 std::to_string(data[0]) + (text.empty() ? std::string() : " \"" + text + "\""));
             return;
         }
         const std::optional<std::uint16_t> address =
             data.size() >= 2 ? std::optional<std::uint16_t>(GetWordBE(&data[0])) : std::nullopt;
         switch (function) {
-        case 3:
+        case FunctionByte(TModBusFunction::ReadHoldingRegisters):
             if (reply) {
                 if (data.empty())
                     return incomplete();
                 Line("DBYTECOUNT", std::to_string(data[0]));
                 Values(data.subspan(1, std::min<std::size_t>(data[0], data.size() - 1)),
-                       asked.Function == 3 ? asked.Address : std::nullopt);
+                       asked.Function == FunctionByte(TModBusFunction::ReadHoldingRegisters) ? asked.Address
+                                                                                             : std::nullopt);
                 if (data.size() - 1 < data[0])
                     incomplete();
             } else {
@@ -116,13 +124,13 @@ public:
                 Line("DCOUNT", std::to_string(GetWordBE(&data[2])));
             }
             return;
-        case 6:
+        case FunctionByte(TModBusFunction::WriteSingleRegister):
             if (data.size() < 4)
                 return incomplete();
             Line("DREGISTER", Register(*address));
             Line("DVALUE", Value(*address, GetWordBE(&data[2])));
             return;
-        case 16:
+        case FunctionByte(TModBusFunction::WriteMultipleRegisters):
             if (data.size() < 4)
                 return incomplete();
             Line("DSTART", Register(*address));

@@ -55,9 +55,8 @@ std::string VerdictText(const TTrafficRecord& record, i18n::TLocApplication& tex
         return FillPlaces(Text(texts, "VSHORTREAD"),
                           {tid, std::to_string(e.Registers), std::to_string(e.Count), Ms(e.RoundTripUs)});
     case TTrafficVerdictKind::Exception: {
-        const std::string key = ModbusErrorKey(e.Code);
         return FillPlaces(Text(texts, "VEXCEPTION"),
-                          {std::to_string(e.Code), key.empty() ? std::string() : texts.GetText("MAIN", key), tid});
+                          {std::to_string(e.Code), ModbusErrorText(e.Code, texts), tid});
     }
     case TTrafficVerdictKind::TooShort:
         return FillPlaces(Text(texts, "VTOOSHORT"), {std::to_string(record.Bytes.size()), tid, std::to_string(e.Code)});

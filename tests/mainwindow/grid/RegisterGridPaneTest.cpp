@@ -3,15 +3,16 @@
 
 #include "mainwindow/grid/RegisterGridPane.h"
 #include "FakeModbusServer.h"
-#include "ui/Clipboard.h"
 #include "engine/Connection.h"
 #include "engine/ManualTimer.h"
 #include "i18n/BuiltInTables.h"
-#include "session/grid/HeadingRun.h"
 #include "mainwindow/grid/GridPainting.h"
 #include "mainwindow/grid/RegisterGridModel.h"
 #include "mainwindow/grid/RegisterGridView.h"
+#include "session/grid/HeadingRun.h"
+#include "ui/Clipboard.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
@@ -98,6 +99,9 @@ struct TRig {
     std::array<std::int32_t, kGridRoles> widths = {60, 250, 80, 80, 80};
     TFakeClipboard clipboard;
     TRegisterGridPane pane{[this] { return current; }, widths, clipboard, nullptr, clock};
+    // Checks every change the model announces against what it then answers.
+    QAbstractItemModelTester tester{pane.sgMBURegisters->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest};
 };
 
 std::vector<int> ColumnWidthsOf(const TRegisterGridPane& pane) {

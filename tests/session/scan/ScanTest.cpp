@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@ struct TAbsentCase {
     const char* Name;
     std::optional<std::uint8_t> Absent;
     int LastUnit;
+    friend void PrintTo(const TAbsentCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class UnitScanTest : public testing::TestWithParam<TAbsentCase> {};

@@ -98,7 +98,7 @@ protected:
             events.push_back("written " + std::to_string(reg) + "=" + std::to_string(value));
         };
         engine->OnError = [this](engine::TMBUConnection& e) {
-            events.push_back("error " + std::to_string(e.Operation().FunctionCode) + " " +
+            events.push_back("error " + std::to_string(FunctionByte(e.Operation().FunctionCode)) + " " +
                              std::to_string(e.Operation().Register) + " code " +
                              std::to_string(e.Operation().ModbusError));
         };
