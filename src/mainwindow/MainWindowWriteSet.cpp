@@ -10,6 +10,7 @@
 #include "mainwindow/grid/RegisterGridPane.h"
 #include "mainwindow/valueneeded/ValueNeededDialog.h"
 #include "widgets/FileDialogs.h"
+#include "widgets/QtText.h"
 #include "widgets/WriteButton.h"
 
 #include <QBoxLayout>
@@ -21,8 +22,8 @@ namespace zq::mainwindow {
 // dgs2 and dgo ("*" is every file here, as "*.*" is on Windows).
 TFileDialogRequest TfmMain_ZQ485CL::WriteSetFileRequest() {
     TFileDialogRequest request;
-    request.Filter = QString::fromStdString(i18n::LocExtraText(i18n::kFileTypeTexts, "RWS")) + " (*.rws);;" +
-                     QString::fromStdString(i18n::LocText("SETTINGS", "FTALL")) + " (*)";
+    request.Filter = ToQString(i18n::LocExtraText(i18n::kFileTypeTexts, "RWS")) + " (*.rws);;" +
+                     ToQString(i18n::LocText("SETTINGS", "FTALL")) + " (*)";
     request.DefaultSuffix = QStringLiteral("rws");
     return request;
 }
