@@ -9,6 +9,7 @@
 #include "extra/ScreenLogTexts.h"
 #include "extra/ValueStateTexts.h"
 #include "extra/TrafficTexts.h"
+#include "extra/FileTypeTexts.h"
 #include "extra/FindDeviceTexts.h"
 
 #include <string>
@@ -29,6 +30,7 @@ constexpr const TLocExtraGroupData* kExtraTextGroups[] = {
     &kLocGroupReconnect,
     &kLocGroupScreenLog,
     &kLocGroupTraffic,
+    &kFileTypeTexts,
     &kFindDeviceTexts,
     nullptr,
 };

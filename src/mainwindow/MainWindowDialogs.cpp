@@ -5,6 +5,7 @@
 #include "MainWindow.h"
 
 #include "desktop/AboutBox.h"
+#include "desktop/QtTranslations.h"
 #include "device/qt/DeviceEditor.h"
 #include "device/qt/SettingsDialog.h"
 #include "i18n/LocApplication.h"
@@ -60,6 +61,8 @@ void TfmMain_ZQ485CL::CreateDialogs() {
     FfmSettings->fmSetMBU()->ProposeGroups = [this](const TVelquaSettings& link, const TVelquaSettings& unit) {
         return FfmProposeGroups->Propose(ScanTargetOf(link), link.MBUID, unit);
     };
+    // The program's language comes back after the dialog (ShowSettings).
+    FfmSettings->OnDialogLanguage = [](i18n::TLocCode language) { app::UseQtTranslations(language); };
     FfmAbout = std::make_unique<TfmAbout>(FUrlOpener, this);
     widgets::InstallHelpKey(this, [this] {
         return sgMBURegisters->hasFocus() ? widgets::kHelpRegisterGrid : widgets::kHelpMainWindow;

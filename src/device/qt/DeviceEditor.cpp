@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -170,6 +171,10 @@ TfmSetMBU::TfmSetMBU(TVelquaSettings& Unit, IPrompt& Prompt, QWidget* Parent)
     // Double click on either list edits the entry under it.
     connect(clMBURHGroups, &QListWidget::itemDoubleClicked, this, [this] { btMBURHGEditClick(); });
     connect(lbMBURHProps, &QListWidget::itemDoubleClicked, this, [this] { btMBURHPEditClick(); });
+    // Enter and Delete on a line act on it, as its Edit and Delete buttons do: a list passes
+    // Enter on to the dialog, whose default button would close the editor.
+    clMBURHGroups->installEventFilter(this);
+    lbMBURHProps->installEventFilter(this);
 
     widgets::SetTabChain({leMBUTitle, cbMBURHOffset, leMBURHReadSizeMax, rgMBURHWriteFN->Button(0),
                           rgMBURHWriteFN->Button(1), clMBURHGroups, btMBURHGAdd, btMBURHGEdit, btMBURHGDelete,
@@ -405,6 +410,23 @@ void TfmSetMBU::btOKClick() {
 }
 
 bool TfmSetMBU::eventFilter(QObject* Watched, QEvent* Event) {
+    if ((Watched == clMBURHGroups || Watched == lbMBURHProps) && Event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(Event);
+        const bool groups = Watched == clMBURHGroups;
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+            switch (key->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                groups ? btMBURHGEditClick() : btMBURHPEditClick();
+                return true;
+            case Qt::Key_Delete:
+                groups ? btMBURHGDeleteClick() : btMBURHPDeleteClick();
+                return true;
+            default:
+                break;
+            }
+        }
+    }
     if (Watched == cbMBURHOffset && Event->type() == QEvent::FocusOut) {
         // Opening its own list or another window does not leave the box, and going to Cancel
         // leaves the dialog: Cancel never validates.

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -59,8 +60,10 @@ QString Filter(std::initializer_list<std::pair<std::string_view, std::string_vie
 
 // The groups the language button switches, so this dialog and the device editor follow the
 // choice at once while the rest of the program waits for OK.
-constexpr std::array<std::string_view, 8> kDialogGroups = {
-    "SETTINGS", "WSETTINGS", "SETMBU", "WSETMBU", "WSETMBUGROUP", "WSETMBUPROPS", "WSETPROTOCOL",
+constexpr std::array<std::string_view, 10> kDialogGroups = {
+    "SETTINGS",     "WSETTINGS",    "SETMBU",
+    "WSETMBU",      "WSETMBUGROUP", "WSETMBUPROPS",
+    "WSETPROTOCOL", i18n::kLocGroupDialogHints, i18n::kLocGroupFilePlaces,
     i18n::kFindDeviceTextGroup};
 
 } // namespace
@@ -80,6 +83,12 @@ TfmSettings::TfmSettings(TVelquaSettings& App, TVelquaSettings& Dlg, TVelquaSett
     cbMBBProtocol = Named<QComboBox>(gbMBTCP, "cbMBBProtocol");
     // The localizer names the items; they exist from the start so that it finds them.
     cbMBBProtocol->addItems({"Modbus TCP", "Modbus RTU over TCP"});
+    // Lists measure their items in every language the dialog is fitted for, not only in the one
+    // they were first shown in.
+    cbMBBProtocol->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Never narrower than its longest item: a list keeps the least width it first worked out,
+    // in whichever language that was.
+    cbMBBProtocol->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     lbMBBProtocol->setBuddy(cbMBBProtocol);
     leMBBTries = NamedEdit(gbMBTCP, "leMBBTries", 3);
     auto* tcp = new QVBoxLayout(gbMBTCP);
@@ -95,6 +104,8 @@ TfmSettings::TfmSettings(TVelquaSettings& App, TVelquaSettings& Dlg, TVelquaSett
     leMBTUpdatePer = NamedEdit(gbMBTimes, "leMBTUpdatePer", 10);
     cbMBTUpdatePerUnits = Named<QComboBox>(gbMBTimes, "cbMBTUpdatePerUnits");
     cbMBTUpdatePerUnits->setMinimumContentsLength(4);
+    cbMBTUpdatePerUnits->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cbMBTUpdatePerUnits->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     leMBTOut = NamedEdit(gbMBTimes, "leMBTOut", 10);
     leMBTOutUnits = Named<QLabel>(gbMBTimes, "leMBTOutUnits");
     leMBTOutUnits->setMinimumWidth(cbMBTUpdatePerUnits->sizeHint().width());
@@ -218,27 +229,50 @@ void TfmSettings::SetDialogLanguage(i18n::TLocCode Language) {
 }
 
 void TfmSettings::FitAllLanguages() {
-    // As large as the larger language needs, so switching languages here never changes the
-    // dialog's size nor moves its boxes.
+    // As large as the larger language needs, each box as wide as its widest texts, so switching
+    // languages here never changes the dialog's size nor moves its boxes.
     const i18n::TLocCode current = i18n::LocApplication.Code();
-    QSize needed = minimumSizeHint();
-    for (const i18n::TLocCode language : {i18n::kLocRussian, i18n::kLocEnglish}) {
-        if (current == 0)
-            break; // no language yet: nothing to come back to
-        SetDialogLanguage(language);
-        ShowUnitSummary();
-        // Every nested layout measures its texts anew, not the sizes it cached for the last ones.
-        for (QLayout* nested : findChildren<QLayout*>())
-            nested->invalidate();
-        layout()->activate();
-        needed = needed.expandedTo(layout()->totalMinimumSize());
-    }
-    if (current != 0) {
-        SetDialogLanguage(current);
-        LoadControls();
-        layout()->invalidate();
-    }
-    resize(size().expandedTo(needed));
+    if (current == 0)
+        return; // no language yet: nothing to come back to
+    // Measured with the style and fonts the dialog is shown with.
+    ensurePolished();
+    const auto inEachLanguage = [this](const std::function<void()>& Measure) {
+        for (const i18n::TLocCode language : {i18n::kLocRussian, i18n::kLocEnglish}) {
+            SetDialogLanguage(language);
+            LoadControls();
+            // Every control and nested layout measures its texts anew, not the sizes cached for
+            // the last ones (a control not shown yet does not tell its layout that its texts changed).
+            for (QWidget* control : findChildren<QWidget*>())
+                control->updateGeometry();
+            for (QLayout* nested : findChildren<QLayout*>())
+                nested->invalidate();
+            layout()->activate();
+            Measure();
+        }
+    };
+    QGroupBox* const boxes[] = {gbMBTCP, gbMBTimes, gbLog, gbMBUnit};
+    std::array<int, std::size(boxes)> widest{};
+    for (QGroupBox* box : boxes)
+        box->setMinimumWidth(0);
+    inEachLanguage([&] {
+        for (std::size_t i = 0; i < std::size(boxes); ++i)
+            widest[i] = std::max(widest[i], boxes[i]->minimumSizeHint().width());
+    });
+    for (std::size_t i = 0; i < std::size(boxes); ++i)
+        boxes[i]->setMinimumWidth(widest[i]);
+    // Then as tall as the wrapped notes need at that width.
+    int width = 0;
+    int height = 0;
+    inEachLanguage([&] { width = std::max({width, this->width(), layout()->totalMinimumSize().width()}); });
+    inEachLanguage([&] {
+        height = std::max(height, layout()->totalMinimumSize().height());
+        if (layout()->hasHeightForWidth())
+            height = std::max(height, layout()->totalHeightForWidth(width));
+    });
+    SetDialogLanguage(current);
+    LoadControls();
+    layout()->invalidate();
+    resize(width, std::max(height, this->height()));
 }
 
 void TfmSettings::LocalizeUnits() {
@@ -427,6 +461,8 @@ void TfmSettings::btLanguageClick() {
     if (const i18n::TLocCode chosen = FLanguage->ChosenCode(); chosen != i18n::kLocNoCode)
         FDlg.Language = chosen;
     SetDialogLanguage(FDlg.Language);
+    if (OnDialogLanguage)
+        OnDialogLanguage(FDlg.Language);
     LoadControls();
     FitToContents(this);
 }

@@ -82,6 +82,9 @@ public:
     // replace it; false keeps the dialog open (the caller has told the user
     // why). None: OK always applies.
     std::function<bool(const TVelquaSettings& Old, const TVelquaSettings& New)> ConfirmApply;
+    // Told the language the language button chose, so that the toolkit's own dialogs and
+    // buttons opened from here speak it too. None: they keep the program's language.
+    std::function<void(i18n::TLocCode Language)> OnDialogLanguage;
 
     // Handlers, public so the program and tests can drive them as the
     // controls do.
