@@ -4,6 +4,8 @@
 #include "extra/DeviceBackupTexts.h"
 #include "extra/DialogHintTexts.h"
 #include "extra/FilePlaceTexts.h"
+#include "extra/FileTypeTexts.h"
+#include "extra/FindDeviceTexts.h"
 #include "extra/ReconnectTexts.h"
 #include "extra/RtuTexts.h"
 #include "extra/ScreenLogTexts.h"
@@ -20,8 +22,18 @@ namespace {
 
 // Extra text groups; a feature adds its group's line here.
 constexpr const TLocExtraGroupData* kExtraTextGroups[] = {
-    &kLocGroupTrend,   &kDeviceBackupTexts, &kValueStateTexts,   &kRtuTexts,        &kFilePlaceTexts,
-    &kDialogHintTexts, &kLocGroupReconnect, &kLocGroupScreenLog, &kLocGroupTraffic, &kDataFormatTexts,
+    &kLocGroupTrend,
+    &kDeviceBackupTexts,
+    &kValueStateTexts,
+    &kRtuTexts,
+    &kFilePlaceTexts,
+    &kDialogHintTexts,
+    &kLocGroupReconnect,
+    &kLocGroupScreenLog,
+    &kLocGroupTraffic,
+    &kFileTypeTexts,
+    &kFindDeviceTexts,
+    &kDataFormatTexts,
     nullptr,
 };
 

@@ -285,7 +285,8 @@ void TfmMain_ZQ485CL::RestoreGeometry() {
 }
 
 void TfmMain_ZQ485CL::closeEvent(QCloseEvent* event) {
-    if (!FCloseConfirmed && FController->PendingEntries() > 0) {
+    // A termination signal (a logout, kill) closes without a question nobody may be there to answer.
+    if (!FCloseConfirmed && !app::TerminationSignalled() && FController->PendingEntries() > 0) {
         // Asked outside the close (and outside an exchange); a yes closes again from the loop.
         event->ignore();
         FGate->Run("close", [this] {

@@ -63,6 +63,8 @@ class TfmTraffic;
 class TTrendWindow;
 class TButtonRow;
 class TDeviceValuesReport;
+class TFindDevicesDialog;
+class TProposeGroupsDialog;
 
 // What the window works with; tests hand in scripted message boxes and file dialogs.
 struct TMainWindowServices {
@@ -122,6 +124,11 @@ public:
     // created with the window and kept for its whole life (MainWindowDialogs.cpp).
     TfmSettings& fmSettings() { return *FfmSettings; }
     TfmAbout& fmAbout() { return *FfmAbout; }
+    // "Find devices..." of the settings dialog and "Propose groups..." of the device editor.
+    TFindDevicesDialog& fmFindDevices() { return *FfmFindDevices; }
+    TProposeGroupsDialog& fmProposeGroups() { return *FfmProposeGroups; }
+    // The main connection is on (or about to reconnect): a scan would share its line.
+    [[nodiscard]] bool MainLinkBusy() const;
 
     // The stored language, then RefreshTexts.
     void ApplyLanguage();
@@ -296,6 +303,9 @@ private:
     TDesktopUrlOpener FUrlOpener;
     std::unique_ptr<TfmSettings> FfmSettings;
     std::unique_ptr<TfmAbout> FfmAbout;
+    // Children of the settings dialog and the device editor, which open them.
+    TFindDevicesDialog* FfmFindDevices = nullptr;
+    TProposeGroupsDialog* FfmProposeGroups = nullptr;
     // A child window of ours, so it closes with us; it reads the controller's traffic ring.
     TfmTraffic* FfmTraffic = nullptr;
 

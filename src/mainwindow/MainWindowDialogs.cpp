@@ -1,19 +1,39 @@
-// The dialogs' part of the main window: the settings dialog (with the device editor and the
-// language dialog) and the About box, registering their text groups when the window is first
+// The dialogs' part of the main window: the settings dialog (with the device editor, the
+// language dialog and the windows that find a device) and the About box, registering their text groups when the window is first
 // shown, refreshing their texts after a language change, the Settings and About buttons, and F1.
 
 #include "MainWindow.h"
 
 #include "desktop/AboutBox.h"
+#include "desktop/QtTranslations.h"
+#include "device/qt/DeviceEditor.h"
 #include "device/qt/SettingsDialog.h"
 #include "i18n/LocApplication.h"
 #include "i18n/LocGroupData.h"
+#include "mainwindow/scan/FindDevicesDialog.h"
+#include "mainwindow/scan/ProposeGroupsDialog.h"
 #include "mainwindow/valueneeded/ValueNeededDialog.h"
 #include "widgets/Help.h"
 
 #include <QTableView>
 
 namespace zq::mainwindow {
+
+namespace {
+
+TScanTarget ScanTargetOf(const TVelquaSettings& link) {
+    TScanTarget target;
+    target.Host = link.MBBIP;
+    target.Port = link.MBBPort;
+    target.Protocol = link.MBBProtocol;
+    return target;
+}
+
+} // namespace
+
+bool TfmMain_ZQ485CL::MainLinkBusy() const {
+    return FController->Tag() != 0 || FController->Engine() != nullptr || FController->ReconnectWaiting();
+}
 
 void TfmMain_ZQ485CL::CreateDialogs() {
     FfmSettings =
@@ -29,6 +49,20 @@ void TfmMain_ZQ485CL::CreateDialogs() {
         FController->DropKeptEntries();
         return true;
     };
+    // The scan and the probe have a connection of their own to the converter; they wait for the
+    // main one to end rather than put a second exchange on its line.
+    FfmFindDevices = new TFindDevicesDialog(FfmSettings.get());
+    FfmFindDevices->MainLinkBusy = [this] { return MainLinkBusy(); };
+    FfmSettings->FindDevices = [this](const TVelquaSettings& link) {
+        return FfmFindDevices->Choose(ScanTargetOf(link));
+    };
+    FfmProposeGroups = new TProposeGroupsDialog(FfmSettings->fmSetMBU());
+    FfmProposeGroups->MainLinkBusy = [this] { return MainLinkBusy(); };
+    FfmSettings->fmSetMBU()->ProposeGroups = [this](const TVelquaSettings& link, const TVelquaSettings& unit) {
+        return FfmProposeGroups->Propose(ScanTargetOf(link), link.MBUID, unit);
+    };
+    // The program's language comes back after the dialog (ShowSettings).
+    FfmSettings->OnDialogLanguage = [](i18n::TLocCode language) { app::UseQtTranslations(language); };
     FfmAbout = std::make_unique<TfmAbout>(FUrlOpener, this);
     widgets::InstallHelpKey(this, [this] {
         return sgMBURegisters->hasFocus() ? widgets::kHelpRegisterGrid : widgets::kHelpMainWindow;

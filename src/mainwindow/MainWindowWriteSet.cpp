@@ -5,9 +5,12 @@
 #include "ButtonRow.h"
 #include "MainWindow.h"
 
+#include "i18n/LocApplication.h"
+#include "i18n/extra/FileTypeTexts.h"
 #include "mainwindow/grid/RegisterGridPane.h"
 #include "mainwindow/valueneeded/ValueNeededDialog.h"
 #include "widgets/FileDialogs.h"
+#include "widgets/QtText.h"
 #include "widgets/WriteButton.h"
 
 #include <QBoxLayout>
@@ -16,10 +19,11 @@
 
 namespace zq::mainwindow {
 
-// dgs2 and dgo: the same filter in every language ("*" is every file here, as "*.*" is on Windows).
+// dgs2 and dgo ("*" is every file here, as "*.*" is on Windows).
 TFileDialogRequest TfmMain_ZQ485CL::WriteSetFileRequest() {
     TFileDialogRequest request;
-    request.Filter = QString::fromUtf8("Файлы набора записей в регистры Modbus (*.rws);;Все файлы (*)");
+    request.Filter = ToQString(i18n::LocExtraText(i18n::kFileTypeTexts, "RWS")) + " (*.rws);;" +
+                     ToQString(i18n::LocText("SETTINGS", "FTALL")) + " (*)";
     request.DefaultSuffix = QStringLiteral("rws");
     return request;
 }

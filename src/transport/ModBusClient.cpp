@@ -275,8 +275,10 @@ std::optional<TModBusClient::TOutcome> TModBusClient::JudgeBuffered(const TPendi
             break;
         case TReplyVerdict::Success:
             RegistersReceived_ = judgement.RegistersTaken;
-            if (function == FunctionByte(TModBusFunction::ReadDeviceIdentification))
-                IdentificationPdu_.assign(reply.begin() + MbapOffset::FunctionCode, reply.begin() + step.FrameSize);
+            if (function == FunctionByte(TModBusFunction::ReadDeviceIdentification)) {
+                const auto pdu = pending.Framing.PduOf(judged);
+                IdentificationPdu_.assign(pdu.begin(), pdu.end());
+            }
             return TOutcome::Success;
         case TReplyVerdict::ResponseError:
             if (OnResponseError)

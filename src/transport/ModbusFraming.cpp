@@ -1,5 +1,6 @@
 #include "ModbusFraming.h"
 
+#include "Crc16.h"
 #include "ModbusUtils.h"
 #include "RtuFrame.h"
 
@@ -48,6 +49,11 @@ public:
                                     request.Bytes[MbapOffset::FunctionCode], values);
         return step;
     }
+
+    std::span<const std::uint8_t> PduOf(std::span<const std::uint8_t> frame) const override {
+        return frame.size() > MbapOffset::FunctionCode ? frame.subspan(MbapOffset::FunctionCode)
+                                                       : std::span<const std::uint8_t>{};
+    }
 };
 
 class TRtuFraming final : public IModbusFraming {
@@ -67,6 +73,12 @@ public:
     TReceiveStep Examine(std::span<const std::uint8_t> received, const TModBusFrame& request,
                          std::span<std::uint16_t> values) const override {
         return ExamineRtuReply(received, request.View(), values);
+    }
+
+    std::span<const std::uint8_t> PduOf(std::span<const std::uint8_t> frame) const override {
+        if (frame.size() < RtuOffset::FunctionCode + kCrcSize)
+            return {};
+        return frame.subspan(RtuOffset::FunctionCode, frame.size() - RtuOffset::FunctionCode - kCrcSize);
     }
 };
 

@@ -44,6 +44,8 @@ public:
     // (functions 1 to 4) the registers or bits are stored into values (as JudgeReply does).
     virtual TReceiveStep Examine(std::span<const std::uint8_t> received, const TModBusFrame& request,
                                  std::span<std::uint16_t> values) const = 0;
+    // The PDU of a whole frame Examine accepted: from the function code on, without header or CRC.
+    virtual std::span<const std::uint8_t> PduOf(std::span<const std::uint8_t> frame) const = 0;
 };
 
 // The framing of each protocol; they keep no state.

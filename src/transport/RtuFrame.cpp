@@ -4,6 +4,7 @@
 #include "ModbusUtils.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace zq {
 
@@ -11,8 +12,37 @@ using ModbusUtils::GetWordBE;
 
 namespace {
 
+// Unit id, function, MEI type, read code, conformity, more follows, next object, object count.
+constexpr std::size_t kIdentificationObjectsAt = 8;
+// The longest frame a serial line carries.
+constexpr std::size_t kRtuMaxFrameSize = 256;
+
 bool IsReadByte(std::uint8_t function) {
     return IsRead(static_cast<TModBusFunction>(function));
+}
+
+bool IsIdentification(std::uint8_t function) {
+    return function == FunctionByte(TModBusFunction::ReadDeviceIdentification);
+}
+
+// A device identification reply tells its size object by object: nullopt while the bytes that
+// tell have not all come, 0 when the bytes are no such reply.
+std::optional<std::size_t> IdentificationReplySize(std::span<const std::uint8_t> received) {
+    if (received.size() <= RtuOffset::Data)
+        return std::nullopt;
+    if (received[RtuOffset::Data] != kMeiDeviceIdentification)
+        return 0;
+    if (received.size() < kIdentificationObjectsAt)
+        return std::nullopt;
+    std::size_t end = kIdentificationObjectsAt;
+    for (std::size_t object = 0; object < received[kIdentificationObjectsAt - 1]; ++object) {
+        if (received.size() < end + 2)
+            return std::nullopt;
+        end += 2 + std::size_t{received[end + 1]};
+        if (end + kCrcSize > kRtuMaxFrameSize)
+            return 0;
+    }
+    return end + kCrcSize;
 }
 
 } // namespace
@@ -60,6 +90,13 @@ TRtuCandidateResult ClassifyRtuCandidate(std::span<const std::uint8_t> received,
     std::size_t size = 0;
     if (got == (function | kExceptionFlag)) {
         size = kRtuExceptionSize;
+    } else if (got == function && IsIdentification(function)) {
+        const std::optional<std::size_t> told = IdentificationReplySize(received);
+        if (!told)
+            return {Incomplete, 0};
+        if (*told == 0)
+            return {NotOurs, 0};
+        size = *told;
     } else if (got == function) {
         size = RtuReplySize(request);
         if (IsReadByte(function)) {
@@ -78,7 +115,7 @@ TRtuCandidateResult ClassifyRtuCandidate(std::span<const std::uint8_t> received,
         return {BadCrc, size};
     // A write's reply echoes the address (and for functions 15 and 16 the quantity): another
     // write's late reply must not pass for this one's.
-    if (got == function && !IsReadByte(function)) {
+    if (got == function && !IsReadByte(function) && !IsIdentification(function)) {
         const bool multiple = function == FunctionByte(TModBusFunction::WriteMultipleRegisters) ||
                               function == FunctionByte(TModBusFunction::WriteMultipleCoils);
         const std::size_t echoed = multiple ? 4 : 2;

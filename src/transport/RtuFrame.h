@@ -34,7 +34,8 @@ constexpr std::size_t kRtuWriteReplySize = 8;
 TModBusFrame BuildRtuRequest(std::uint8_t unitId, TModBusFunction function, std::uint16_t address,
                              std::span<const std::uint16_t> values);
 
-// The size of the reply an RTU request awaits when it succeeds.
+// The size of the reply an RTU read or write awaits when it succeeds (a device identification
+// reply tells its own size as it comes).
 std::size_t RtuReplySize(std::span<const std::uint8_t> request);
 
 // Whether the frame's last two bytes are the CRC of the bytes before them.

@@ -51,10 +51,14 @@ inline constexpr THelpTopic kHelpTrend{12150, "Тренд"};
 // The Modbus tables of the groups and the formats of the registers (F1 on their choices).
 inline constexpr THelpTopic kHelpDataFormats{12190, "Форматы данных"};
 
-inline constexpr std::array<THelpTopic, 15> kHelpTopics = {
+// Finding a device: the unit id scan and the register probe that proposes groups.
+inline constexpr THelpTopic kHelpFindDevices{12123, "Поиск устройств"};
+
+inline constexpr std::array<THelpTopic, 16> kHelpTopics = {
     kHelpMainWindow, kHelpSettings, kHelpDeviceEditor, kHelpGroupDialog,  kHelpRegisterDialog,
     kHelpValueEntry, kHelpAbout,    kHelpLanguage,     kHelpRegisterGrid, kHelpContents,
-    kHelpTrend,      kHelpProtocol, kHelpDeviceValues, kHelpTraffic,      kHelpDataFormats,
+    kHelpTrend,      kHelpProtocol, kHelpDeviceValues, kHelpTraffic,      kHelpFindDevices,
+    kHelpDataFormats,
 };
 
 struct THelpRequest {

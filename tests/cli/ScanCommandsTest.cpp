@@ -3,11 +3,15 @@
 
 #include "RefusedPort.h"
 #include "ScriptedBus.h"
+#ifdef ZQ_SIM_PROGRAM
+#include "SimProcess.h"
+#endif
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace zq::cli {
 namespace {
@@ -19,10 +23,20 @@ std::string At(std::uint16_t port) {
     return "127.0.0.1:" + std::to_string(port);
 }
 
-TEST(ScanCommandTest, PrintsEachUnitFoundWithItsIdentificationAndASummary) {
-    TFakeModbusServer server;
-    ThreeUnitLine(11).Serve(server, 300);
-    const TCliRun run = RunCommand({"scan", At(server.Port()), "--identify"});
+struct TFramingCase {
+    const char* Name;
+    TFakeFraming Framing;
+    std::vector<std::string> Flags;
+};
+
+class ScanFramingTest : public testing::TestWithParam<TFramingCase> {};
+
+TEST_P(ScanFramingTest, PrintsEachUnitFoundWithItsIdentificationAndASummary) {
+    TFakeModbusServer server(GetParam().Framing);
+    ThreeUnitLine(11).Serve(server, 300, GetParam().Framing);
+    std::vector<std::string> arguments{"scan", At(server.Port()), "--identify"};
+    arguments.insert(arguments.end(), GetParam().Flags.begin(), GetParam().Flags.end());
+    const TCliRun run = RunCommand(arguments);
     EXPECT_EQ(run.Code, 0) << run.Err;
     EXPECT_EQ(run.Out, "unit 3: data\n"
                        "  vendor \"Velqua\", product code \"ZQ-3\", revision \"1.2\"\n"
@@ -33,6 +47,44 @@ TEST(ScanCommandTest, PrintsEachUnitFoundWithItsIdentificationAndASummary) {
                        "found 3 of 247 units\n");
     EXPECT_EQ(run.Err, ""); // no progress when stderr is no terminal
 }
+
+TEST_P(ScanFramingTest, ProbePrintsTheAnsweringRanges) {
+    TFakeModbusServer server(GetParam().Framing);
+    TScriptedBus bus;
+    bus.Units[9].Answering = {{100, 109}, {250, 260}};
+    bus.Serve(server, 2000, GetParam().Framing);
+    std::vector<std::string> arguments{"probe", At(server.Port()), "90", "300", "--unit", "9"};
+    arguments.insert(arguments.end(), GetParam().Flags.begin(), GetParam().Flags.end());
+    const TCliRun run = RunCommand(arguments);
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Out, "100-109\n250-260\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Framing, ScanFramingTest,
+                         testing::Values(TFramingCase{"ModbusTcp", TFakeFraming::Mbap, {}},
+                                         TFramingCase{"RtuOverTcp", TFakeFraming::Rtu, {"--rtu"}}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+#ifdef ZQ_SIM_PROGRAM
+// The simulator as a transparent converter with one unit: the others stay silent, and function
+// 43 is refused.
+TEST(ScanCommandTest, FindsAndProbesTheSimulatorsUnitOverRtu) {
+    sim::test::SimProcess sim({"--listen", "127.0.0.1:0", "--rtu", "--unit", "5", "--quiet"});
+    const int port = sim.ListeningPort();
+    ASSERT_NE(port, 0);
+    const auto at = At(static_cast<std::uint16_t>(port));
+    const TCliRun scan =
+        RunCommand({"scan", at, "--rtu", "--units", "1-8", "--timeout", "100", "--identify"});
+    EXPECT_EQ(scan.Code, 0) << scan.Err;
+    EXPECT_EQ(scan.Out, "unit 5: data\n"
+                        "  identification refused: exception 1 (illegal function code)\n"
+                        "found 1 of 8 units\n");
+    const TCliRun probe = RunCommand({"probe", at, "10", "400", "--rtu", "--unit", "5"});
+    EXPECT_EQ(probe.Code, 0) << probe.Err;
+    EXPECT_EQ(probe.Out, "10-400\n");
+    EXPECT_EQ(RunCommand({"probe", at, "10", "13", "--rtu", "--unit", "6", "--timeout", "50"}).Code, 3);
+}
+#endif
 
 TEST(ScanCommandTest, SilentUnitsCostOnlyTheirTimeOut) {
     TFakeModbusServer server;

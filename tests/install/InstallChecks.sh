@@ -230,6 +230,55 @@ check_desktop_entry() {
     fi
 }
 
+# The copyright file in the machine-readable format: a header naming the format, then
+# paragraphs of Files with their Copyright and License, each License with its text or with
+# a stand-alone paragraph of that name.
+check_copyright() {
+    local file=$1/usr/share/doc/zq485cl/copyright out
+    out=$(awk '
+        function end_paragraph() {
+            if (n == 0) return
+            if (n == 1) {
+                if (f["Format"] !~ /^https?:\/\/www\.debian\.org\/doc\/packaging-manuals\/copyright-format\/1\.0\/?$/)
+                    print "header without the format: " f["Format"]
+            } else if ("Files" in f) {
+                if (!("Copyright" in f)) print "Files " f["Files"] " without Copyright"
+                if (!("License" in f)) print "Files " f["Files"] " without License"
+                else if (!body) needed[f["License"]] = 1
+            } else if ("License" in f) {
+                given[f["License"]] = 1
+            } else {
+                print "paragraph " n " is neither Files nor License"
+            }
+            split("", f)
+            body = 0
+            field = ""
+            open = 0
+        }
+        /^[ \t]*$/ { end_paragraph(); next }
+        /^[ \t]/ {
+            if (field == "") print "line " NR " continues no field"
+            if (field == "License") body = 1
+            next
+        }
+        /^[A-Za-z0-9-]+:/ {
+            if (!open) { n++; open = 1 }
+            field = substr($0, 1, index($0, ":") - 1)
+            value = substr($0, index($0, ":") + 1)
+            sub(/^[ \t]+/, "", value)
+            if (field in f) print "field " field " twice in paragraph " n
+            f[field] = value
+            next
+        }
+        { print "line " NR " is no field" }
+        END {
+            end_paragraph()
+            for (name in needed) if (!(name in given)) print "License " name " has neither text nor paragraph"
+        }
+    ' "$file" 2>&1)
+    expect "copyright file in the machine-readable format" "" "$out"
+}
+
 # Runs the window program on the offscreen platform with HOME, waits until it
 # has made DATA_DIR/Logs at start-up, and ends it with SIGTERM as a logout
 # does; the window then closes in order and writes its window section.
@@ -284,5 +333,6 @@ check_installation() {
     check_simulator_and_client "$1"
     check_manual_pages "$1"
     check_desktop_entry "$1"
+    check_copyright "$1"
     check_window "$1"
 }

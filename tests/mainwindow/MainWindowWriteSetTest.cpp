@@ -4,6 +4,7 @@
 
 #include "FakeModbusServer.h"
 #include "LibModbusServer.h"
+#include "desktop/TerminationSignals.h"
 #include "MainWindowFixture.h"
 #include "WriteSetFakes.h"
 #include "device/RegisterLists.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 
 #include <atomic>
+#include <csignal>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -161,8 +163,7 @@ private slots:
         w.F.Click("btRVWriteSaveAs");
         QVERIFY(w.F.Dialogs.Asked);
         QCOMPARE(w.F.Dialogs.Asked->DefaultSuffix, QString("rws"));
-        QVERIFY(w.F.Dialogs.Asked->Filter.startsWith(
-            QString::fromUtf8("Файлы набора записей в регистры Modbus (*.rws)")));
+        QCOMPARE(w.F.Dialogs.Asked->Filter, QString("Modbus register write set files (*.rws);;All files (*)"));
         QFile saved(file);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), QByteArray("2;65535\r\n9;65\r\n"));
@@ -370,6 +371,24 @@ private slots:
         QCOMPARE(dialog.windowTitle(), QString("Запись значения в регистр"));
         QCOMPARE(f.Control<QLabel>("lbMBURegistersState")->text(), QString("Ожидает записи: 1"));
         QCOMPARE(f.Button("btRVWriteAll")->text(), QString("Записать НЗР"));
+        f.Dialogs.Answer.reset();
+        f.Click("btRVWriteOpen");
+        QVERIFY(f.Dialogs.Asked);
+        QCOMPARE(f.Dialogs.Asked->Filter,
+                 QString::fromUtf8("Файлы набора записей в регистры Modbus (*.rws);;Все файлы (*)"));
+    }
+
+    // Last in this file: a caught signal stays caught for the rest of the process.
+    void ATerminationSignalClosesWithoutAskingAboutPendingEntries() {
+        TConnectedWindow w;
+        w.Connect();
+        w.Enter(2, "7");
+        QCOMPARE(w.F.Window->Controller().PendingEntries(), 1u);
+        zq::app::CatchTerminationSignals();
+        zq::app::CloseOnTerminationSignals(*w.F.Window);
+        ::raise(SIGTERM);
+        QTRY_VERIFY(!w.F.Window->isVisible());
+        QVERIFY(w.F.Prompt.Shown.empty());
     }
 };
 

@@ -1,5 +1,7 @@
 #include "FakeModbusServer.h"
 
+#include "ModbusFrame.h"
+
 #include "Crc16.h"
 
 #include <sys/socket.h>
@@ -202,9 +204,13 @@ std::size_t TFakeModbusServer::RequestSize() const {
             size = 6u + WordAt(Pending_, 4);
         break;
     case TFakeFraming::Rtu:
-        // Function 16 says its size in its byte count (9 + count); the client's others are 8.
+        // Function 16 says its size in its byte count (9 + count), function 43 is 7 bytes; the
+        // client's others are 8.
         if (Pending_.size() >= 2)
-            size = Pending_[1] != 16 ? 8 : Pending_.size() >= 7 ? 9u + Pending_[6] : 0;
+            size = Pending_[1] == FunctionByte(TModBusFunction::ReadDeviceIdentification) ? 7
+                   : Pending_[1] != FunctionByte(TModBusFunction::WriteMultipleRegisters) ? 8
+                   : Pending_.size() >= 7                                                  ? 9u + Pending_[6]
+                                                                                           : 0;
         break;
     }
     return size != 0 && Pending_.size() >= size ? size : 0;

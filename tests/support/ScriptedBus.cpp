@@ -54,9 +54,29 @@ TFakeActions TScriptedBus::Answer(const TBytes& request) const {
     }
 }
 
-void TScriptedBus::Serve(TFakeModbusServer& server, std::size_t count) const {
-    for (std::size_t i = 0; i < count; ++i)
-        server.Then([bus = *this](const TBytes& request) { return bus.Answer(request); });
+namespace {
+
+// The same line behind a transparent converter: the request's unit id and PDU answered as over
+// Modbus TCP, and the replies sent as serial frames.
+TFakeActions AnswerRtu(const TScriptedBus& bus, const TBytes& request) {
+    const TBytes pdu(request.begin() + 1, request.end() - 2);
+    TFakeActions actions = bus.Answer(Frame(0, request.at(0), pdu));
+    for (TFakeAction& action : actions) {
+        if (action.Kind == TFakeAction::TKind::Send)
+            action.Bytes = RtuFrame(TBytes(action.Bytes.begin() + 6, action.Bytes.end()));
+    }
+    return actions;
+}
+
+} // namespace
+
+void TScriptedBus::Serve(TFakeModbusServer& server, std::size_t count, TFakeFraming framing) const {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (framing == TFakeFraming::Rtu)
+            server.Then([bus = *this](const TBytes& request) { return AnswerRtu(bus, request); });
+        else
+            server.Then([bus = *this](const TBytes& request) { return bus.Answer(request); });
+    }
 }
 
 TScriptedBus ThreeUnitLine(std::optional<std::uint8_t> absent) {

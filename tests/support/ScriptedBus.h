@@ -33,8 +33,9 @@ struct TScriptedBus {
 
     // The answer to one request.
     TFakeActions Answer(const TBytes& request) const;
-    // Queues answers for the next count requests.
-    void Serve(TFakeModbusServer& server, std::size_t count) const;
+    // Queues answers for the next count requests, framed as the server cuts them (the server's
+    // framing: RTU requests are answered with RTU frames).
+    void Serve(TFakeModbusServer& server, std::size_t count, TFakeFraming framing = TFakeFraming::Mbap) const;
 };
 
 // The line of the scan tests: unit 3 answers (its identification in two replies), 17 refuses

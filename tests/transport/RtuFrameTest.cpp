@@ -114,6 +114,37 @@ TEST(RtuFrameTest, TakesBitsAndKnowsACoilWriteByItsEcho) {
 }
 
 // A few looks at a stream, step by step, as the client takes them.
+// A device identification reply tells its length object by object; the PDU handed on is the
+// reply without unit id and CRC.
+TEST(RtuFrameTest, AnIdentificationReplyIsWholeOnceItsLastObjectAndCrcCame) {
+    const TModBusFrame request = BuildRtuRequest(7, TModBusFunction::ReadDeviceIdentification, 0x0100, {});
+    ASSERT_EQ(request.Size, 7u);
+    Bytes body{7, 43, 14, 1, 1, 0, 0, 2, 0, 2, 'V', 'Q', 1, 1, 'P'};
+    const Bytes reply = [&] {
+        Bytes framed = body;
+        const std::uint16_t crc = ModbusCrc16(body);
+        framed.push_back(static_cast<std::uint8_t>(crc & 0xFF));
+        framed.push_back(static_cast<std::uint8_t>(crc >> 8));
+        return framed;
+    }();
+    for (std::size_t size = 1; size < reply.size(); ++size)
+        EXPECT_EQ(ClassifyRtuCandidate(std::span(reply).first(size), request.View()).Kind,
+                  TRtuCandidate::Incomplete)
+            << size;
+    const TRtuCandidateResult whole = ClassifyRtuCandidate(reply, request.View());
+    EXPECT_EQ(whole.Kind, TRtuCandidate::Good);
+    EXPECT_EQ(whole.Size, reply.size());
+    const IModbusFraming& framing = FramingFor(TModbusProtocol::Rtu);
+    EXPECT_THAT(framing.PduOf(reply), ElementsAre(43, 14, 1, 1, 0, 0, 2, 0, 2, 'V', 'Q', 1, 1, 'P'));
+
+    Bytes otherMei = reply;
+    otherMei[2] = 13;
+    EXPECT_EQ(ClassifyRtuCandidate(otherMei, request.View()).Kind, TRtuCandidate::NotOurs);
+    Bytes badCrc = reply;
+    badCrc.back() ^= 0xFF;
+    EXPECT_EQ(ClassifyRtuCandidate(badCrc, request.View()).Kind, TRtuCandidate::BadCrc);
+}
+
 TEST(RtuFrameTest, ExaminesTheStreamByteByByteUntilTheReply) {
     std::array<std::uint16_t, 2> values{};
     const TModBusFrame request = BuildRtuRequest(1, TModBusFunction::ReadHoldingRegisters, 0, values);

@@ -49,11 +49,19 @@ std::int64_t Number(const std::string& checkedText) {
     return *CanonicalNumber(checkedText, 0, std::numeric_limits<std::int64_t>::max());
 }
 
-void SetUp(TModBusClient& client, const std::string& endpointText, std::int64_t timeOutMs) {
-    const TEndpoint endpoint = *ParseEndpoint(endpointText);
+// What scan and probe both take: where the converter is, how it speaks, how long a unit may take.
+struct TLinkArguments {
+    std::string Endpoint;
+    std::string TimeOut = "200";
+    bool Rtu = false;
+};
+
+void SetUp(TModBusClient& client, const TLinkArguments& arguments) {
+    const TEndpoint endpoint = *ParseEndpoint(arguments.Endpoint);
     client.Host = endpoint.Host;
     client.Port = endpoint.Port;
-    client.ConnectTimeOut = std::max(kShortestConnectTimeOutMs, static_cast<int>(timeOutMs));
+    client.Protocol = arguments.Rtu ? TModbusProtocol::Rtu : TModbusProtocol::Tcp;
+    client.ConnectTimeOut = std::max(kShortestConnectTimeOutMs, static_cast<int>(Number(arguments.TimeOut)));
 }
 
 std::string ReplyText(const scan::TReadOutcome& reply) {
@@ -103,39 +111,38 @@ private:
 };
 
 struct TScanArguments {
-    std::string Endpoint;
+    TLinkArguments Link;
     std::string Units = "1-247";
     std::string Register = "0";
-    std::string TimeOut = "200";
     bool Identify = false;
 };
 
 struct TProbeArguments {
-    std::string Endpoint;
+    TLinkArguments Link;
     std::string From;
     std::string To;
     std::string Unit = "1";
-    std::string TimeOut = "200";
     std::string Step = "1";
     bool Verbose = false;
 };
 
-void AddEndpointAndTimeOut(CLI::App& command, std::string& endpoint, std::string& timeOut) {
-    command.add_option("HOST", endpoint, "Converter address, optionally with :PORT (default 502)")
+void AddLinkOptions(CLI::App& command, TLinkArguments& arguments) {
+    command.add_option("HOST", arguments.Endpoint, "Converter address, optionally with :PORT (default 502)")
         ->type_name("ADDRESS")
         ->required()
         ->check(EndpointCheck());
-    command.add_option("--timeout", timeOut, "Time-out of each request in ms")
+    command.add_option("--timeout", arguments.TimeOut, "Time-out of each request in ms")
         ->type_name("MS")
         ->capture_default_str()
         ->check(CanonicalRange(1, kLongestTimeOutMs, "a time-out in ms"));
+    command.add_flag("--rtu", arguments.Rtu, "Modbus RTU over TCP (a transparent converter) instead of Modbus TCP");
 }
 
 void RunScan(const TScanArguments& arguments, TCliContext& context) {
     const TUnitRange units = *ParseUnitRange(arguments.Units);
     TModBusClient client;
-    SetUp(client, arguments.Endpoint, Number(arguments.TimeOut));
-    scan::TScanLink link(client, static_cast<std::uint32_t>(Number(arguments.TimeOut)));
+    SetUp(client, arguments.Link);
+    scan::TScanLink link(client, static_cast<std::uint32_t>(Number(arguments.Link.TimeOut)));
     scan::TUnitScanOptions options;
     options.FirstUnit = units.First;
     options.LastUnit = units.Last;
@@ -171,8 +178,8 @@ void RunProbe(const TProbeArguments& arguments, TCliContext& context) {
         return;
     }
     TModBusClient client;
-    SetUp(client, arguments.Endpoint, Number(arguments.TimeOut));
-    scan::TScanLink link(client, static_cast<std::uint32_t>(Number(arguments.TimeOut)));
+    SetUp(client, arguments.Link);
+    scan::TScanLink link(client, static_cast<std::uint32_t>(Number(arguments.Link.TimeOut)));
     TProgressLine progress(context);
     const auto result = scan::ProbeRegisters(link, static_cast<std::uint8_t>(Number(arguments.Unit)), from, to,
                                              static_cast<std::size_t>(Number(arguments.Step)), [&](std::size_t settled, std::size_t total) {
@@ -198,7 +205,7 @@ void RegisterScanCommands(CLI::App& app, TCliContext& context) {
     CLI::App* scanCommand = app.add_subcommand(
         "scan", "Find the unit ids that answer: one read per unit, and 'unit N: data' or 'unit N: exception C' "
                 "lines");
-    AddEndpointAndTimeOut(*scanCommand, scanArguments->Endpoint, scanArguments->TimeOut);
+    AddLinkOptions(*scanCommand, scanArguments->Link);
     scanCommand->add_option("--units", scanArguments->Units, "Unit ids to try")
         ->type_name("A-B")
         ->capture_default_str()
@@ -214,7 +221,7 @@ void RegisterScanCommands(CLI::App& app, TCliContext& context) {
     auto probeArguments = std::make_shared<TProbeArguments>();
     CLI::App* probeCommand =
         app.add_subcommand("probe", "Find the holding register ranges one unit answers: 'FROM-TO' lines");
-    AddEndpointAndTimeOut(*probeCommand, probeArguments->Endpoint, probeArguments->TimeOut);
+    AddLinkOptions(*probeCommand, probeArguments->Link);
     probeCommand->add_option("FROM", probeArguments->From, "First register (wire address)")
         ->type_name("N")
         ->required()

@@ -10,6 +10,8 @@ namespace zq::sim {
 namespace {
 
 constexpr std::size_t kFixedRequestSize = 8;
+// Unit id, function 43, MEI type, read code, object id, CRC.
+constexpr std::size_t kIdentificationRequestSize = 7;
 // Unit id, function, address, quantity, byte count: where a write of many things says its size.
 constexpr std::size_t kManyHeaderSize = 7;
 
@@ -25,6 +27,8 @@ RtuCutResult CutRtuRequest(std::span<const std::uint8_t> input) {
         if (input.size() < kManyHeaderSize)
             return {RtuCut::NeedMore, 0};
         size = kManyHeaderSize + input[kManyHeaderSize - 1] + kCrcSize;
+    } else if (function == FunctionByte(TModBusFunction::ReadDeviceIdentification)) {
+        size = kIdentificationRequestSize;
     }
     if (input.size() < size)
         return {RtuCut::NeedMore, 0};

@@ -10,6 +10,7 @@
 #include "device/SetMBUError.h"
 #include "device/ValueKinds.h"
 #include "i18n/LocGroupData.h"
+#include "i18n/extra/FindDeviceTexts.h"
 #include "widgets/Help.h"
 #include "widgets/LabeledEdit.h"
 #include "widgets/RadioGroup.h"
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -123,9 +125,12 @@ TfmSetMBU::TfmSetMBU(TVelquaSettings& Unit, IPrompt& Prompt, QWidget* Parent)
     btMBURHGAdd = NamedButton(gbMBURHGroups, "btMBURHGAdd");
     btMBURHGEdit = NamedButton(gbMBURHGroups, "btMBURHGEdit");
     btMBURHGDelete = NamedButton(gbMBURHGroups, "btMBURHGDelete");
+    btMBURHGPropose = NamedButton(gbMBURHGroups, "btMBURHGPropose");
+    btMBURHGPropose->hide();
     auto* groups = new QHBoxLayout(gbMBURHGroups);
     groups->addWidget(clMBURHGroups, 1);
-    groups->addWidget(ButtonColumn(gbMBURHGroups, {btMBURHGAdd, btMBURHGEdit, btMBURHGDelete}));
+    groups->addWidget(
+        ButtonColumn(gbMBURHGroups, {btMBURHGAdd, btMBURHGEdit, btMBURHGDelete, btMBURHGPropose}));
 
     gbMBURHProps = new QGroupBox(this);
     gbMBURHProps->setObjectName("gbMBURHProps");
@@ -165,6 +170,7 @@ TfmSetMBU::TfmSetMBU(TVelquaSettings& Unit, IPrompt& Prompt, QWidget* Parent)
     connect(btMBURHGAdd, &QPushButton::clicked, this, &TfmSetMBU::btMBURHGAddClick);
     connect(btMBURHGEdit, &QPushButton::clicked, this, &TfmSetMBU::btMBURHGEditClick);
     connect(btMBURHGDelete, &QPushButton::clicked, this, &TfmSetMBU::btMBURHGDeleteClick);
+    connect(btMBURHGPropose, &QPushButton::clicked, this, &TfmSetMBU::btMBURHGProposeClick);
     connect(btMBURHPAdd, &QPushButton::clicked, this, &TfmSetMBU::btMBURHPAddClick);
     connect(btMBURHPEdit, &QPushButton::clicked, this, &TfmSetMBU::btMBURHPEditClick);
     connect(btMBURHPDelete, &QPushButton::clicked, this, &TfmSetMBU::btMBURHPDeleteClick);
@@ -172,16 +178,21 @@ TfmSetMBU::TfmSetMBU(TVelquaSettings& Unit, IPrompt& Prompt, QWidget* Parent)
     // Double click on either list edits the entry under it.
     connect(clMBURHGroups, &QListWidget::itemDoubleClicked, this, [this] { btMBURHGEditClick(); });
     connect(lbMBURHProps, &QListWidget::itemDoubleClicked, this, [this] { btMBURHPEditClick(); });
+    // Enter and Delete on a line act on it, as its Edit and Delete buttons do: a list passes
+    // Enter on to the dialog, whose default button would close the editor.
+    clMBURHGroups->installEventFilter(this);
+    lbMBURHProps->installEventFilter(this);
 
     widgets::SetTabChain({leMBUTitle, cbMBURHOffset, leMBURHReadSizeMax, rgMBURHWriteFN->Button(0),
                           rgMBURHWriteFN->Button(1), clMBURHGroups, btMBURHGAdd, btMBURHGEdit, btMBURHGDelete,
-                          lbMBURHProps, btMBURHPAdd, btMBURHPEdit, btMBURHPDelete, btOK, btCancel});
+                          btMBURHGPropose, lbMBURHProps, btMBURHPAdd, btMBURHPEdit, btMBURHPDelete, btOK, btCancel});
 
     widgets::InstallHelpKey(this, widgets::kHelpDeviceEditor);
     resize(714, 446);
 }
 
 int TfmSetMBU::Execute() {
+    btMBURHGPropose->setVisible(static_cast<bool>(ProposeGroups));
     leMBUTitle->SetText(ToQString(FUnit.MBUTitle));
     leMBURHReadSizeMax->SetText(QString::number(FUnit.MBURHReadSizeMax));
     rgMBURHWriteFN->SetItemIndex(FUnit.MBURHWriteFN ? 1 : 0);
@@ -226,6 +237,7 @@ void TfmSetMBU::LocalizeCombos() {
     LocalizeValTypes(FPropsDialog->cbMBURPropsValType);
     FGroupDialog->LocalizeTable();
     FPropsDialog->LocalizeFormat();
+    btMBURHGPropose->setText(ToQString(i18n::LocExtraText(i18n::kFindDeviceTexts, "BTPROPOSE")));
 }
 
 void TfmSetMBU::RegisterTexts() {
@@ -298,6 +310,29 @@ void TfmSetMBU::DeleteSelected(QListWidget* List, const char* Question,
 
 void TfmSetMBU::btMBURHGDeleteClick() {
     DeleteSelected(clMBURHGroups, "MBDELGRP", DeleteMBURHGroup);
+}
+
+void TfmSetMBU::btMBURHGProposeClick() {
+    if (!ProposeGroups)
+        return;
+    // The groups are cut at the request size limit as typed, when it reads well.
+    TVelquaSettings unit = FUnit;
+    if (const std::int64_t limit = CanonicalInRangeDef(S(leMBURHReadSizeMax->Text()), 1, 125, 0); limit != 0)
+        unit.MBURHReadSizeMax = static_cast<std::uint8_t>(limit);
+    const std::vector<TGroupSpan> groups = ProposeGroups(FLink, unit);
+    const std::string name = i18n::LocExtraText(i18n::kFindDeviceTexts, "GROUPNAME");
+    std::string refused;
+    for (const auto& [lo, hi] : groups) {
+        // A second, in the unit list's order: ms, s, min, h.
+        if (!SetMBURHGroup(FUnit, -1, std::to_string(lo), std::to_string(hi), "1", "1", "1", name)) {
+            refused += "\n" + std::to_string(lo + FUnit.MBURHOffset) + "-" + std::to_string(hi + FUnit.MBURHOffset);
+        }
+    }
+    FillLists();
+    if (!refused.empty())
+        ShowSetMBUError(FPrompt, i18n::LocExtraText(i18n::kFindDeviceTexts, "REFUSED") + ":" + refused + "\n\n" +
+                                     GroupErrorText());
+    clMBURHGroups->setFocus();
 }
 
 void TfmSetMBU::clMBURHGroupsClickCheck() {
@@ -397,6 +432,23 @@ void TfmSetMBU::btOKClick() {
 }
 
 bool TfmSetMBU::eventFilter(QObject* Watched, QEvent* Event) {
+    if ((Watched == clMBURHGroups || Watched == lbMBURHProps) && Event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(Event);
+        const bool groups = Watched == clMBURHGroups;
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+            switch (key->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                groups ? btMBURHGEditClick() : btMBURHPEditClick();
+                return true;
+            case Qt::Key_Delete:
+                groups ? btMBURHGDeleteClick() : btMBURHPDeleteClick();
+                return true;
+            default:
+                break;
+            }
+        }
+    }
     if (Watched == cbMBURHOffset && Event->type() == QEvent::FocusOut) {
         // Opening its own list or another window does not leave the box, and going to Cancel
         // leaves the dialog: Cancel never validates.

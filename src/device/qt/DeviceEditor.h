@@ -14,8 +14,11 @@
 
 #include <QDialog>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QComboBox;
 class QGroupBox;
@@ -52,6 +55,14 @@ public:
     // Registers WSETMBUPROPS, WSETMBUGROUP and WSETMBU, in this order.
     void RegisterTexts();
 
+    // A register group as stored: Lo..Hi.
+    using TGroupSpan = std::pair<std::uint16_t, std::uint16_t>;
+    // Asked by "Propose groups..." with the connection to probe (Link) and the device as edited:
+    // the groups to add. None: the button is hidden.
+    std::function<std::vector<TGroupSpan>(const TVelquaSettings& Link, const TVelquaSettings& Unit)> ProposeGroups;
+    // The connection the probe asks: the settings dialog's fields when the editor opens.
+    void SetLink(const TVelquaSettings& Link) { FLink = Link; }
+
     TfmSetMBURGroup* fmSetMBURGroup() const { return FGroupDialog; }
     TfmSetMBURProps* fmSetMBURProps() const { return FPropsDialog; }
 
@@ -61,6 +72,7 @@ public:
     void btMBURHGAddClick();
     void btMBURHGEditClick();
     void btMBURHGDeleteClick();
+    void btMBURHGProposeClick();
     void clMBURHGroupsClickCheck();
     // Applies the offset box's text; false when it was refused.
     bool cbMBURHOffsetExit();
@@ -78,6 +90,7 @@ public:
     QPushButton* btMBURHGAdd;
     QPushButton* btMBURHGEdit;
     QPushButton* btMBURHGDelete;
+    QPushButton* btMBURHGPropose;
     QGroupBox* gbMBURHProps;
     QListWidget* lbMBURHProps;
     QPushButton* btMBURHPAdd;
@@ -107,6 +120,7 @@ private:
     void RunPropsDialog(int Index);
 
     TVelquaSettings& FUnit;
+    TVelquaSettings FLink;
     IPrompt& FPrompt;
     TfmSetMBURGroup* FGroupDialog;
     TfmSetMBURProps* FPropsDialog;

@@ -11,6 +11,7 @@
 #include "i18n/LocGroupData.h"
 #include "i18n/extra/DialogHintTexts.h"
 #include "i18n/extra/FilePlaceTexts.h"
+#include "i18n/extra/FindDeviceTexts.h"
 #include "i18n/extra/RtuTexts.h"
 #include "i18n/qt/LanguageDialog.h"
 #include "widgets/Help.h"
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -58,9 +60,11 @@ QString Filter(std::initializer_list<std::pair<std::string_view, std::string_vie
 
 // The groups the language button switches, so this dialog and the device editor follow the
 // choice at once while the rest of the program waits for OK.
-constexpr std::array<std::string_view, 7> kDialogGroups = {"SETTINGS",     "WSETTINGS",    "SETMBU",
-                                                           "WSETMBU",      "WSETMBUGROUP", "WSETMBUPROPS",
-                                                           "WSETPROTOCOL"};
+constexpr std::array<std::string_view, 10> kDialogGroups = {
+    "SETTINGS",     "WSETTINGS",    "SETMBU",
+    "WSETMBU",      "WSETMBUGROUP", "WSETMBUPROPS",
+    "WSETPROTOCOL", i18n::kLocGroupDialogHints, i18n::kLocGroupFilePlaces,
+    i18n::kFindDeviceTextGroup};
 
 } // namespace
 
@@ -79,6 +83,12 @@ TfmSettings::TfmSettings(TVelquaSettings& App, TVelquaSettings& Dlg, TVelquaSett
     cbMBBProtocol = Named<QComboBox>(gbMBTCP, "cbMBBProtocol");
     // The localizer names the items; they exist from the start so that it finds them.
     cbMBBProtocol->addItems({"Modbus TCP", "Modbus RTU over TCP"});
+    // Lists measure their items in every language the dialog is fitted for, not only in the one
+    // they were first shown in.
+    cbMBBProtocol->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Never narrower than its longest item: a list keeps the least width it first worked out,
+    // in whichever language that was.
+    cbMBBProtocol->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     lbMBBProtocol->setBuddy(cbMBBProtocol);
     leMBBTries = NamedEdit(gbMBTCP, "leMBBTries", 3);
     auto* tcp = new QVBoxLayout(gbMBTCP);
@@ -94,6 +104,8 @@ TfmSettings::TfmSettings(TVelquaSettings& App, TVelquaSettings& Dlg, TVelquaSett
     leMBTUpdatePer = NamedEdit(gbMBTimes, "leMBTUpdatePer", 10);
     cbMBTUpdatePerUnits = Named<QComboBox>(gbMBTimes, "cbMBTUpdatePerUnits");
     cbMBTUpdatePerUnits->setMinimumContentsLength(4);
+    cbMBTUpdatePerUnits->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cbMBTUpdatePerUnits->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     leMBTOut = NamedEdit(gbMBTimes, "leMBTOut", 10);
     leMBTOutUnits = Named<QLabel>(gbMBTimes, "leMBTOutUnits");
     leMBTOutUnits->setMinimumWidth(cbMBTUpdatePerUnits->sizeHint().width());
@@ -132,6 +144,8 @@ TfmSettings::TfmSettings(TVelquaSettings& App, TVelquaSettings& Dlg, TVelquaSett
 
     gbMBUnit = Named<QGroupBox>(this, "gbMBUnit");
     leMBUID = NamedEdit(gbMBUnit, "leMBUID", 4);
+    btMBUFind = Named<QPushButton>(gbMBUnit, "btMBUFind");
+    btMBUFind->hide();
     stMBUnit = Named<QLabel>(gbMBUnit, "stMBUnit");
     stMBUnit->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     stMBUnit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -145,7 +159,11 @@ TfmSettings::TfmSettings(TVelquaSettings& App, TVelquaSettings& Dlg, TVelquaSett
     btMBUEdit = Named<QPushButton>(gbMBUnit, "btMBUEdit");
     btMBUSave = Named<QPushButton>(gbMBUnit, "btMBUSave");
     auto* unit = new QVBoxLayout(gbMBUnit);
-    unit->addWidget(leMBUID);
+    // Beside the unit id it finds.
+    auto* unitId = new QHBoxLayout;
+    unitId->addWidget(leMBUID, 1);
+    unitId->addWidget(btMBUFind, 0, Qt::AlignBottom);
+    unit->addLayout(unitId);
     unit->addWidget(stMBUnit, 1);
     unit->addWidget(btMBUOpen);
     unit->addWidget(btMBUEdit);
@@ -166,10 +184,11 @@ TfmSettings::TfmSettings(TVelquaSettings& App, TVelquaSettings& Dlg, TVelquaSett
     bottom->addWidget(btLanguage);
     layout->addLayout(bottom);
     AddOkCancel(this, bottom, btOK, btCancel);
-    for (QPushButton* button : {btMBUOpen, btMBUEdit, btMBUSave, btLanguage})
+    for (QPushButton* button : {btMBUFind, btMBUOpen, btMBUEdit, btMBUSave, btLanguage})
         button->setAutoDefault(false);
 
     connect(btOK, &QPushButton::clicked, this, &TfmSettings::btOKClick);
+    connect(btMBUFind, &QPushButton::clicked, this, &TfmSettings::btMBUFindClick);
     connect(btMBUOpen, &QPushButton::clicked, this, &TfmSettings::btMBUOpenClick);
     connect(btMBUEdit, &QPushButton::clicked, this, &TfmSettings::btMBUEditClick);
     connect(btMBUSave, &QPushButton::clicked, this, &TfmSettings::btMBUSaveClick);
@@ -179,7 +198,7 @@ TfmSettings::TfmSettings(TVelquaSettings& App, TVelquaSettings& Dlg, TVelquaSett
     std::vector<QWidget*> order = {leMBBIP,        leMBBPort,           cbMBBProtocol, leMBBTries,
                                    leMBTUpdatePer, cbMBTUpdatePerUnits, leMBTOut};
     order.insert(order.end(), FLogBoxes.begin(), FLogBoxes.end());
-    order.insert(order.end(), {leMBUID, btMBUOpen, btMBUEdit, btMBUSave, btLanguage, btOK, btCancel});
+    order.insert(order.end(), {leMBUID, btMBUFind, btMBUOpen, btMBUEdit, btMBUSave, btLanguage, btOK, btCancel});
     widgets::SetTabChain(order);
 
     LocalizeUnits();
@@ -193,6 +212,7 @@ TfmSettings::TfmSettings(TVelquaSettings& App, TVelquaSettings& Dlg, TVelquaSett
 TfmSettings::~TfmSettings() = default;
 
 int TfmSettings::Execute() {
+    btMBUFind->setVisible(static_cast<bool>(FindDevices));
     CopySettings(FDlg, FApp);
     LoadControls();
     leMBBIP->setFocus();
@@ -209,33 +229,57 @@ void TfmSettings::SetDialogLanguage(i18n::TLocCode Language) {
 }
 
 void TfmSettings::FitAllLanguages() {
-    // As large as the larger language needs, so switching languages here never changes the
-    // dialog's size nor moves its boxes.
+    // As large as the larger language needs, each box as wide as its widest texts, so switching
+    // languages here never changes the dialog's size nor moves its boxes.
     const i18n::TLocCode current = i18n::LocApplication.Code();
-    QSize needed = minimumSizeHint();
-    for (const i18n::TLocCode language : {i18n::kLocRussian, i18n::kLocEnglish}) {
-        if (current == 0)
-            break; // no language yet: nothing to come back to
-        SetDialogLanguage(language);
-        ShowUnitSummary();
-        // Every nested layout measures its texts anew, not the sizes it cached for the last ones.
-        for (QLayout* nested : findChildren<QLayout*>())
-            nested->invalidate();
-        layout()->activate();
-        needed = needed.expandedTo(layout()->totalMinimumSize());
-    }
-    if (current != 0) {
-        SetDialogLanguage(current);
-        LoadControls();
-        layout()->invalidate();
-    }
-    resize(size().expandedTo(needed));
+    if (current == 0)
+        return; // no language yet: nothing to come back to
+    // Measured with the style and fonts the dialog is shown with.
+    ensurePolished();
+    const auto inEachLanguage = [this](const std::function<void()>& Measure) {
+        for (const i18n::TLocCode language : {i18n::kLocRussian, i18n::kLocEnglish}) {
+            SetDialogLanguage(language);
+            LoadControls();
+            // Every control and nested layout measures its texts anew, not the sizes cached for
+            // the last ones (a control not shown yet does not tell its layout that its texts changed).
+            for (QWidget* control : findChildren<QWidget*>())
+                control->updateGeometry();
+            for (QLayout* nested : findChildren<QLayout*>())
+                nested->invalidate();
+            layout()->activate();
+            Measure();
+        }
+    };
+    QGroupBox* const boxes[] = {gbMBTCP, gbMBTimes, gbLog, gbMBUnit};
+    std::array<int, std::size(boxes)> widest{};
+    for (QGroupBox* box : boxes)
+        box->setMinimumWidth(0);
+    inEachLanguage([&] {
+        for (std::size_t i = 0; i < std::size(boxes); ++i)
+            widest[i] = std::max(widest[i], boxes[i]->minimumSizeHint().width());
+    });
+    for (std::size_t i = 0; i < std::size(boxes); ++i)
+        boxes[i]->setMinimumWidth(widest[i]);
+    // Then as tall as the wrapped notes need at that width.
+    int width = 0;
+    int height = 0;
+    inEachLanguage([&] { width = std::max({width, this->width(), layout()->totalMinimumSize().width()}); });
+    inEachLanguage([&] {
+        height = std::max(height, layout()->totalMinimumSize().height());
+        if (layout()->hasHeightForWidth())
+            height = std::max(height, layout()->totalHeightForWidth(width));
+    });
+    SetDialogLanguage(current);
+    LoadControls();
+    layout()->invalidate();
+    resize(width, std::max(height, this->height()));
 }
 
 void TfmSettings::LocalizeUnits() {
     FEditor->LocalizeCombos();
     LocalizeUnitList(cbMBTUpdatePerUnits);
     leMBTOutUnits->setText(cbMBTUpdatePerUnits->itemText(0));
+    btMBUFind->setText(ToQString(i18n::LocExtraText(i18n::kFindDeviceTexts, "BTFIND")));
 }
 
 void TfmSettings::RegisterTexts() {
@@ -277,7 +321,7 @@ void TfmSettings::ShowUnitSummary() {
     stMBUnit->setMinimumWidth(widest + 2 * stMBUnit->frameWidth() + 2 * stMBUnit->margin() + 8);
 }
 
-bool TfmSettings::ReadForm() {
+TSettingsInput TfmSettings::FormInput() const {
     TSettingsInput in;
     in.IP = S(leMBBIP->Text());
     in.Port = S(leMBBPort->Text());
@@ -290,7 +334,11 @@ bool TfmSettings::ReadForm() {
     in.UpdatePerUnit = cbMBTUpdatePerUnits->currentIndex();
     in.Out = S(leMBTOut->Text());
     in.UnitID = S(leMBUID->Text());
-    const auto refused = ReadSettingsInput(FDlg, in, FFirstInstance);
+    return in;
+}
+
+bool TfmSettings::ReadForm() {
+    const auto refused = ReadSettingsInput(FDlg, FormInput(), FFirstInstance);
     if (!refused)
         return true;
     ShowSetMBUError(FPrompt, i18n::LocText("SETTINGS", *refused));
@@ -366,7 +414,24 @@ void TfmSettings::btMBUOpenClick() {
         DeviceFileAction([&] { return OpenMBUnitFile(S(*file), FDlg, FPrompt); });
 }
 
+void TfmSettings::btMBUFindClick() {
+    if (!FindDevices || !ReadForm())
+        return;
+    if (const std::optional<std::uint8_t> unit = FindDevices(FDlg)) {
+        FDlg.MBUID = *unit;
+        leMBUID->SetText(QString::number(*unit));
+    }
+    leMBUID->setFocus();
+}
+
 void TfmSettings::btMBUEditClick() {
+    // The editor's probe asks the converter the fields name, when they all read well; otherwise
+    // the ones the dialog opened with.
+    TVelquaSettings link = FDlg;
+    if (!ReadSettingsInput(link, FormInput(), FFirstInstance))
+        FEditor->SetLink(link);
+    else
+        FEditor->SetLink(FDlg);
     CopyMBUnit(FUnit, FDlg);
     if (FEditor->Execute() != QDialog::Accepted)
         return;
@@ -396,6 +461,8 @@ void TfmSettings::btLanguageClick() {
     if (const i18n::TLocCode chosen = FLanguage->ChosenCode(); chosen != i18n::kLocNoCode)
         FDlg.Language = chosen;
     SetDialogLanguage(FDlg.Language);
+    if (OnDialogLanguage)
+        OnDialogLanguage(FDlg.Language);
     LoadControls();
     FitToContents(this);
 }

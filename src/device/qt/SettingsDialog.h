@@ -14,6 +14,8 @@
 
 #include <QDialog>
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <functional>
 #include <string>
 
@@ -72,14 +74,22 @@ public:
     TfmSetMBU* fmSetMBU() const { return FEditor; }
     i18n::TfmLanguage* fmLanguage() const { return FLanguage; }
 
+    // Asked by "Find devices..." with the working copy holding the dialog's fields (all checked):
+    // the unit id the user chose, which the unit id field then shows. None: the button is hidden.
+    std::function<std::optional<std::uint8_t>(const TVelquaSettings& Link)> FindDevices;
+
     // Asked by OK with the configuration and the dialog's values before they
     // replace it; false keeps the dialog open (the caller has told the user
     // why). None: OK always applies.
     std::function<bool(const TVelquaSettings& Old, const TVelquaSettings& New)> ConfirmApply;
+    // Told the language the language button chose, so that the toolkit's own dialogs and
+    // buttons opened from here speak it too. None: they keep the program's language.
+    std::function<void(i18n::TLocCode Language)> OnDialogLanguage;
 
     // Handlers, public so the program and tests can drive them as the
     // controls do.
     void btOKClick();
+    void btMBUFindClick();
     void btMBUOpenClick();
     void btMBUEditClick();
     void btMBUSaveClick();
@@ -118,6 +128,7 @@ public:
     QCheckBox* cbLogClearOnCon;
     QGroupBox* gbMBUnit;
     widgets::TLabeledEdit* leMBUID;
+    QPushButton* btMBUFind;
     QLabel* stMBUnit;
     QLabel* lbAutosaveNote;
     QPushButton* btMBUOpen;
@@ -128,6 +139,8 @@ public:
     QPushButton* btCancel;
 
 private:
+    // The fields as typed.
+    TSettingsInput FormInput() const;
     void LoadControls();
     void ShowUnitSummary();
     // The device-file directory when it exists, else empty.

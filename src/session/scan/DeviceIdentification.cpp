@@ -6,6 +6,8 @@ namespace zq::scan {
 
 namespace {
 constexpr std::size_t kHeaderSize = 7; // function, MEI type, read code, conformity, more, next, count
+// A unit that keeps saying "more follows" is not believed past this many requests.
+constexpr int kMostIdentificationRequests = 8;
 } // namespace
 
 std::optional<TIdentificationPart> ParseIdentificationReply(std::span<const std::uint8_t> pdu) {
@@ -46,6 +48,35 @@ void TakeObjects(const std::vector<TIdentificationObject>& objects, TDeviceIdent
         default:
             break;
         }
+    }
+}
+
+std::optional<TScanQuestion> TIdentifyRun::Question() const {
+    if (Done_)
+        return std::nullopt;
+    TScanQuestion question;
+    question.Kind = TScanQuestion::TKind::Identify;
+    question.Unit = Unit_;
+    question.ObjectId = Next_;
+    return question;
+}
+
+void TIdentifyRun::Take(const TScanAnswer& answer) {
+    ++Requests_;
+    Done_ = true;
+    if (answer.Outcome.Kind != TReadOutcome::TKind::Data) {
+        Outcome_ = {std::nullopt, answer.Outcome};
+        return;
+    }
+    const auto part = ParseIdentificationReply(answer.Pdu);
+    if (!part) {
+        Outcome_ = {std::nullopt, TReadOutcome{}};
+        return;
+    }
+    TakeObjects(part->Objects, *Outcome_.Identification);
+    if (part->MoreFollows && part->NextObjectId > Next_ && Requests_ < kMostIdentificationRequests) {
+        Next_ = part->NextObjectId;
+        Done_ = false;
     }
 }
 

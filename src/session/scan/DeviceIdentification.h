@@ -1,5 +1,8 @@
 #pragma once
-// The reply to function 43 / MEI 14 (read device identification), taken apart.
+// The reply to function 43 / MEI 14 (read device identification), taken apart, and the run of
+// requests that gathers a unit's basic objects.
+
+#include "ScanQuestion.h"
 
 #include <cstdint>
 #include <optional>
@@ -33,5 +36,32 @@ struct TDeviceIdentification {
 };
 
 void TakeObjects(const std::vector<TIdentificationObject>& objects, TDeviceIdentification& into);
+
+// The read code that asks for the basic objects (vendor, product code, revision).
+inline constexpr std::uint8_t kReadBasicObjects = 1;
+
+struct TIdentifyOutcome {
+    std::optional<TDeviceIdentification> Identification; // nullopt: refused
+    TReadOutcome Refusal;                                // why, when refused
+};
+
+// The requests that identify one unit: the basic objects, following "more follows" a bounded
+// number of times.
+class TIdentifyRun {
+public:
+    explicit TIdentifyRun(std::uint8_t unit) : Unit_(unit) {}
+
+    // The next request, or nullopt once the outcome is settled.
+    [[nodiscard]] std::optional<TScanQuestion> Question() const;
+    void Take(const TScanAnswer& answer);
+    [[nodiscard]] const TIdentifyOutcome& Outcome() const { return Outcome_; }
+
+private:
+    std::uint8_t Unit_;
+    std::uint8_t Next_ = 0;
+    int Requests_ = 0;
+    bool Done_ = false;
+    TIdentifyOutcome Outcome_{TDeviceIdentification{}, {}};
+};
 
 } // namespace zq::scan

@@ -4,12 +4,6 @@
 
 namespace zq::scan {
 
-namespace {
-// A unit that keeps saying "more follows" is not believed past this many requests.
-constexpr int kMostIdentificationRequests = 8;
-constexpr std::uint8_t kReadBasic = 1;
-} // namespace
-
 TScanLink::TScanLink(TModBusClient& client, std::uint32_t timeOutMs) : Client_(client) {
     Client_.AutoConnect = false;
     Client_.BaseRegister = 0;
@@ -21,10 +15,11 @@ TScanLink::TScanLink(TModBusClient& client, std::uint32_t timeOutMs) : Client_(c
         Last_ = {TReadOutcome::TKind::Silent, 0};
     };
     Client_.OnTimeOutError = [this](TModBusClient&) { Last_ = {TReadOutcome::TKind::Silent, 0}; };
+    Client_.OnCrcError = Client_.OnTimeOutError;
     Client_.OnTransactionMismatch = nullptr;
 }
 
-template <class Request> bool TScanLink::Ask(std::uint8_t unit, Request request) {
+template <class Request> bool TScanLink::Send(std::uint8_t unit, Request request) {
     Client_.UnitID = unit;
     for (int attempt = 0;; ++attempt) {
         if (!Client_.Connected())
@@ -42,30 +37,41 @@ template <class Request> bool TScanLink::Ask(std::uint8_t unit, Request request)
     }
 }
 
+TScanAnswer TScanLink::Ask(const TScanQuestion& question) {
+    TScanAnswer answer;
+    switch (question.Kind) {
+    case TScanQuestion::TKind::Read: {
+        std::vector<std::uint16_t> values(question.Count);
+        const bool ok = Send(question.Unit, [&] {
+            return Client_.ReadHoldingRegisters(question.Address, question.Count, values);
+        });
+        if (ok && Client_.RegistersReceived() >= question.Count)
+            answer.Outcome = {TReadOutcome::TKind::Data, 0};
+        else
+            answer.Outcome = ok ? TReadOutcome{} : Last_;
+        break;
+    }
+    case TScanQuestion::TKind::Identify:
+        if (Send(question.Unit, [&] {
+                return Client_.ReadDeviceIdentification(kReadBasicObjects, question.ObjectId, answer.Pdu);
+            }))
+            answer.Outcome = {TReadOutcome::TKind::Data, 0};
+        else
+            answer.Outcome = Last_;
+        break;
+    }
+    return answer;
+}
+
 TReadOutcome TScanLink::Read(std::uint8_t unit, std::uint16_t address, std::uint16_t count) {
-    std::vector<std::uint16_t> values(count);
-    const bool ok = Ask(unit, [&] { return Client_.ReadHoldingRegisters(address, count, values); });
-    if (ok && Client_.RegistersReceived() >= count)
-        return {TReadOutcome::TKind::Data, 0};
-    return ok ? TReadOutcome{} : Last_;
+    return Ask({TScanQuestion::TKind::Read, unit, address, count, 0}).Outcome;
 }
 
 TIdentifyOutcome TScanLink::Identify(std::uint8_t unit) {
-    TDeviceIdentification identification;
-    std::uint8_t next = 0;
-    std::vector<std::uint8_t> pdu;
-    for (int request = 0; request < kMostIdentificationRequests; ++request) {
-        if (!Ask(unit, [&] { return Client_.ReadDeviceIdentification(kReadBasic, next, pdu); }))
-            return {std::nullopt, Last_};
-        const auto part = ParseIdentificationReply(pdu);
-        if (!part)
-            return {std::nullopt, TReadOutcome{}};
-        TakeObjects(part->Objects, identification);
-        if (!part->MoreFollows || part->NextObjectId <= next)
-            break;
-        next = part->NextObjectId;
-    }
-    return {identification, {}};
+    TIdentifyRun run(unit);
+    while (const auto question = run.Question())
+        run.Take(Ask(*question));
+    return run.Outcome();
 }
 
 } // namespace zq::scan

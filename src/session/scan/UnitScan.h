@@ -27,6 +27,35 @@ struct TFoundUnit {
     std::optional<TIdentifyOutcome> Identification;
 };
 
+[[nodiscard]] bool IsPresent(const TReadOutcome& reply);
+
+// The scan as questions and answers, for any link.
+class TUnitScanRun {
+public:
+    explicit TUnitScanRun(const TUnitScanOptions& options);
+
+    // The next request, or nullopt when every unit is tried.
+    [[nodiscard]] std::optional<TScanQuestion> Question() const;
+    // Whether Question() is the first one to its unit (the unit is about to be tried).
+    [[nodiscard]] bool StartsUnit() const { return !Identify_ && Unit_ <= Options_.LastUnit; }
+    // Takes the answer to Question(); gives the unit it completed, when it found one.
+    std::optional<TFoundUnit> Take(const TScanAnswer& answer);
+
+    [[nodiscard]] int Tried() const { return Tried_; }
+    [[nodiscard]] int Total() const;
+    [[nodiscard]] const std::vector<TFoundUnit>& Found() const { return Found_; }
+
+private:
+    std::optional<TFoundUnit> Complete(TFoundUnit unit);
+
+    TUnitScanOptions Options_;
+    int Unit_;
+    int Tried_ = 0;
+    std::optional<TFoundUnit> Identifying_;
+    std::optional<TIdentifyRun> Identify_;
+    std::vector<TFoundUnit> Found_;
+};
+
 struct TUnitScanResult {
     std::vector<TFoundUnit> Found;
     int Tried = 0;
@@ -39,8 +68,6 @@ struct TUnitScanResult {
 using TScanProgress = std::function<bool(int done, int total)>;
 // Called as soon as a unit is found (and identified, when asked).
 using TUnitFound = std::function<void(const TFoundUnit&)>;
-
-[[nodiscard]] bool IsPresent(const TReadOutcome& reply);
 
 [[nodiscard]] TUnitScanResult ScanUnits(TScanLink& link, const TUnitScanOptions& options,
                                         const TScanProgress& progress = {}, const TUnitFound& found = {});

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -404,6 +405,35 @@ private slots:
         QCOMPARE(prompt.Calls.back().Text, std::string("Удалить группу ренистров?"));
     }
 
+    // Enter on a line edits it and Delete deletes it, as the buttons beside the list do; neither
+    // reaches the editor's OK.
+    void enterAndDeleteOnALineActOnIt() {
+        AddGroup("0", "9", "25", "0", "A");
+        AddGroup("10", "19", "25", "0", "B");
+        QVERIFY(SetMBURHProps(unit, -1, "1", "x", "0", "0", "0", "65535"));
+        editor->FillLists();
+        ShowActive();
+        editor->clMBURHGroups->setFocus();
+        Select(editor->clMBURHGroups, 1);
+        QString opened;
+        OnNextModal([&](QDialog* dialog) {
+            opened = editor->fmSetMBURGroup()->leMBURGroupLo->Text();
+            dialog->reject();
+        });
+        QTest::keyClick(editor->clMBURHGroups, Qt::Key_Return);
+        QCOMPARE(opened, QString("10"));
+        QVERIFY(editor->isVisible());
+
+        editor->lbMBURHProps->setFocus();
+        Select(editor->lbMBURHProps, 0);
+        QTest::keyClick(editor->lbMBURHProps, Qt::Key_Delete);
+        QCOMPARE(prompt.Texts(), std::vector<std::string>{"Delete register properties?"});
+        QVERIFY(unit.MBURHProps.empty());
+        QVERIFY(editor->isVisible());
+        QCOMPARE(unit.MBURHGroups.size(), std::size_t{2});
+        editor->reject();
+    }
+
     // Cancel leaves the dialog without a word about a bad offset typed in the box.
     void cancelNeverValidates() {
         editor->FillLists();
@@ -576,6 +606,9 @@ private slots:
             probe.addItem(units->itemText(i));
         QVERIFY2(units->width() >= probe.sizeHint().width(),
                  qPrintable(QString("%1 < %2").arg(units->width()).arg(probe.sizeHint().width())));
+        // Inside the dialog, not cut by its edge.
+        QVERIFY2(units->geometry().right() < d->width() - d->layout()->contentsMargins().right() + 1,
+                 qPrintable(QString("right edge %1, dialog %2").arg(units->geometry().right()).arg(d->width())));
         d->hide();
     }
 };

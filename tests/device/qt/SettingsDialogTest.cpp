@@ -4,6 +4,7 @@
 #include "device/RegisterLists.h"
 #include "device/SettingsFile.h"
 #include "device/qt/DeviceEditor.h"
+#include "i18n/LocExtraGroups.h"
 #include "i18n/qt/LanguageDialog.h"
 #include "widgets/LabeledEdit.h"
 
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -20,6 +22,25 @@
 
 using namespace zq;
 using zq::test::OnNextModal;
+
+namespace {
+
+// The dialog's size and where its three boxes stand.
+struct TPlaces {
+    QSize Size;
+    QRect Connection, Log, Device;
+    bool operator==(const TPlaces&) const = default;
+};
+
+char* toString(const TPlaces& Places) {
+    const auto rect = [](const QRect& R) { return QString("%1,%2 %3x%4").arg(R.x()).arg(R.y()).arg(R.width()).arg(R.height()); };
+    return qstrdup(qPrintable(QString("size %1x%2, connection %3, log %4, device %5")
+                                  .arg(Places.Size.width())
+                                  .arg(Places.Size.height())
+                                  .arg(rect(Places.Connection), rect(Places.Log), rect(Places.Device))));
+}
+
+} // namespace
 
 class SettingsDialogTest : public QObject {
     Q_OBJECT
@@ -41,8 +62,39 @@ class SettingsDialogTest : public QObject {
     }
 
     void UseLanguage(i18n::TLocCode Code) {
-        test::SetUpTexts([this] { settings->RegisterTexts(); }, Code);
+        test::SetUpTexts(
+            [this] {
+                i18n::RegisterExtraTextGroups(i18n::LocApplication);
+                settings->RegisterTexts();
+            },
+            Code);
         settings->LocalizeUnits();
+    }
+
+    // A dialog as a program started in Language makes it.
+    void NewDialogIn(i18n::TLocCode Language) {
+        settings.reset();
+        settings = std::make_unique<TfmSettings>(app, dlg, unit, prompt, files);
+        settings->SetProgramDir(programDir->path().toStdString());
+        app.Language = Language;
+        UseLanguage(Language);
+    }
+
+    // Where the dialog's boxes stand, once its layout has followed the last change of texts.
+    TPlaces Places() const {
+        QApplication::sendPostedEvents();
+        settings->layout()->activate();
+        return {settings->size(), settings->gbMBTCP->geometry(), settings->gbLog->geometry(),
+                settings->gbMBUnit->geometry()};
+    }
+
+    void ChooseLanguage(const QString& Name) {
+        OnNextModal([this, Name](QDialog*) {
+            QComboBox* list = settings->fmLanguage()->cbLanguage;
+            list->setCurrentIndex(list->findText(Name));
+            settings->fmLanguage()->btOK->click();
+        });
+        settings->btLanguageClick();
     }
 
 private slots:
@@ -345,6 +397,8 @@ private slots:
         app.Language = i18n::kLocRussian;
         UseLanguage(i18n::kLocRussian);
         QCOMPARE(settings->windowTitle(), QString("Настройка"));
+        std::vector<i18n::TLocCode> told;
+        settings->OnDialogLanguage = [&](i18n::TLocCode Language) { told.push_back(Language); };
         ExecuteWith([this] {
             OnNextModal([this](QDialog* dialog) {
                 i18n::TfmLanguage* language = settings->fmLanguage();
@@ -366,9 +420,82 @@ private slots:
             settings->btOK->click();
         });
         QCOMPARE(app.Language, i18n::kLocEnglish);
+        QCOMPARE(told, std::vector<i18n::TLocCode>{i18n::kLocEnglish});
         // What the main window does after the dialog: the whole program follows the stored language.
         i18n::LocApplication.SetLanguage(app.Language);
         QCOMPARE(i18n::LocText("MAIN", "CMCONNECT"), std::string("Connect"));
+    }
+
+    // One size in both languages, whichever the program starts in and however often the language
+    // button switches; a long device title moves no box.
+    void dialogKeepsItsSizeAndPlacesInBothLanguages() {
+        TPlaces english;
+        NewDialogIn(i18n::kLocEnglish);
+        ExecuteWith([&] {
+            english = Places();
+            settings->reject();
+        });
+        TPlaces russian;
+        TPlaces switchedToEnglish;
+        TPlaces switchedBack;
+        NewDialogIn(i18n::kLocRussian);
+        ExecuteWith([&] {
+            russian = Places();
+            ChooseLanguage("English");
+            switchedToEnglish = Places();
+            ChooseLanguage("Русский");
+            switchedBack = Places();
+            settings->reject();
+        });
+        QCOMPARE(russian, english);
+        QCOMPARE(switchedToEnglish, russian);
+        QCOMPARE(switchedBack, russian);
+        QVERIFY(settings->cbMBBProtocol->width() >= settings->cbMBBProtocol->sizeHint().width());
+
+        app.MBUTitle = std::string(40, 'W') + " " + std::string(60, 'M');
+        TPlaces titled;
+        ExecuteWith([&] {
+            titled = Places();
+            settings->reject();
+        });
+        QCOMPARE(titled.Connection, russian.Connection);
+        QCOMPARE(titled.Log, russian.Log);
+        QCOMPARE(titled.Device.left(), russian.Device.left());
+        QCOMPARE(titled.Size.width(), russian.Size.width());
+    }
+
+    // A later copy's word on Autosave is shown whole in either language: the program's language
+    // changed between two showings, and the language button while it shows.
+    void autosaveNoteIsShownWhole() {
+        NewDialogIn(i18n::kLocEnglish);
+        settings->SetFirstInstance(false);
+        QList<QPair<int, int>> heights; // shown, needed
+        const auto measure = [&] {
+            Places();
+            const QLabel* note = settings->lbAutosaveNote;
+            const int room = settings->gbLog->contentsRect().bottom() - note->y() + 1;
+            heights.append({std::min(note->height(), room), note->heightForWidth(note->width())});
+        };
+        ExecuteWith([&] {
+            measure();
+            settings->reject();
+        });
+        app.Language = i18n::kLocRussian;
+        i18n::LocApplication.SetLanguage(app.Language);
+        settings->LocalizeUnits();
+        QString switched;
+        ExecuteWith([&] {
+            measure();
+            ChooseLanguage("English");
+            measure();
+            switched = settings->lbAutosaveNote->text();
+            ChooseLanguage("Русский");
+            measure();
+            settings->reject();
+        });
+        QVERIFY2(switched.startsWith("Another copy of the program"), qPrintable(switched));
+        for (const auto& [shown, needed] : heights)
+            QVERIFY2(shown >= needed, qPrintable(QString("%1 < %2").arg(shown).arg(needed)));
     }
 
     void languageButtonReadsTheFormFirst() {

@@ -161,10 +161,17 @@ private slots:
             }
             return false;
         };
+        // Previous is taken at the read that brought the new value: a later read makes it 4321 too.
+        QString previousAtChange;
+        const QObject listening; // goes before previousAtChange, and the connection with it
+        QObject::connect(rig.Grid->model(), &QAbstractItemModel::dataChanged, &listening, [&] {
+            if (previousAtChange.isEmpty() && rig.Pane->Cell(cur, 2 + 5) == "4321")
+                previousAtChange = rig.Pane->Cell(rig.Pane->Columns().ColPrev, 2 + 5);
+        });
         rig.Server.SetRegister(5, 4321);
         QTRY_COMPARE_WITH_TIMEOUT(rig.Pane->Cell(cur, 2 + 5), QString("4321"), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(repainted(5), 10000);
-        QCOMPARE(rig.Pane->Cell(rig.Pane->Columns().ColPrev, 2 + 5), QString("50"));
+        QCOMPARE(previousAtChange, QString("50"));
         rig.ClickConnection();
     }
 };
