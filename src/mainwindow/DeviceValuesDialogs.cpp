@@ -1,7 +1,7 @@
 #include "mainwindow/DeviceValuesDialogs.h"
 
 #include "RegisterSnapshot.h"
-#include "i18n/LocApplication.h"
+#include "i18n/qt/LocQString.h"
 #include "ui/Clipboard.h"
 
 #include <QDialogButtonBox>
@@ -17,7 +17,7 @@ namespace zq::mainwindow {
 namespace {
 
 QString Text(std::string_view key) {
-    return QString::fromStdString(i18n::LocText("DEVBACKUP", key));
+    return i18n::LocQText("DEVBACKUP", key);
 }
 
 // How often the progress looks at the snapshot: the engine reads at most one request a cycle.

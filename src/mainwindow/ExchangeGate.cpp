@@ -14,11 +14,16 @@ public:
         : FGate(gate), FInner(std::move(inner)) {}
 
     void Start(std::chrono::milliseconds interval, std::function<void()> onTick) override {
-        FInner->Start(interval, [gate = &FGate, onTick = std::move(onTick)] {
+        FInner->Start(interval, [gate = &FGate, alive = FGate.Alive(),
+                                 onTick = std::move(onTick)] {
             // The tick may free this timer and with it this lambda: only locals after the call.
+            const std::function<void()> tick = onTick;
+            if (alive.expired()) {
+                tick();
+                return;
+            }
             TExchangeGate* const held = gate;
             const TExchangeGate::TScope scope(*held);
-            const std::function<void()> tick = onTick;
             tick();
         });
     }

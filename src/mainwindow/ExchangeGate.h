@@ -47,6 +47,9 @@ public:
     // Timers whose ticks are exchange scopes (the engine's).
     [[nodiscard]] std::unique_ptr<engine::ITimerSource> Timers(engine::ITimerSource& inner);
 
+    // Expires when the gate goes.
+    [[nodiscard]] std::weak_ptr<const bool> Alive() const { return FAlive; }
+
 private:
     void Leave();
     // Lets the event loop run what is held once no exchange is running.
@@ -54,6 +57,8 @@ private:
     void RunHeld();
 
     int FDepth = 0;
+    // Expires with the gate: an engine released by the window may tick after the window is gone.
+    std::shared_ptr<const bool> FAlive = std::make_shared<const bool>(true);
     bool FRunning = false;
     bool FPosted = false;
     std::vector<std::pair<std::string, std::function<void()>>> FHeld;

@@ -12,6 +12,7 @@
 #include "i18n/LocGroupData.h"
 #include "i18n/extra/FilePlaceTexts.h"
 #include "i18n/extra/ValueStateTexts.h"
+#include "i18n/qt/LocQString.h"
 #include "mainwindow/DeviceValuesDialogs.h"
 #include "mainwindow/grid/RegisterGridPane.h"
 #include "mainwindow/traffic/TrafficWindow.h"
@@ -47,10 +48,6 @@
 namespace zq::mainwindow {
 
 namespace {
-
-QString Loc(std::string_view group, std::string_view key) {
-    return ToQString(i18n::LocText(group, key));
-}
 
 constexpr int kPanelWidths[kPanelCount] = {150, 100, 120, 100, 200};
 
@@ -345,10 +342,10 @@ void TfmMain_ZQ485CL::RefreshTexts() {
     i18n::TLocApplication& app = i18n::LocApplication;
     setWindowTitle(ToQString(app.GetText("ABOUT", "APPCAPTION") + " " + app.GetText("MAIN", "WMCAPTION") +
                              " " + app.GetText("ABOUT", "APPVERSION")));
-    btSetup->setText(Loc("WSETTINGS", "WSCAPTION") + "...");
-    btAbout->setText(Loc("ABOUT", "WACAPTION") + "...");
-    btTraffic->setText(Loc("TRAFFIC", "BTTRAFFIC"));
-    btTraffic->setToolTip(Loc("TRAFFIC", "BTTRAFFIC") + " (Ctrl+T)");
+    btSetup->setText(i18n::LocQText("WSETTINGS", "WSCAPTION") + "...");
+    btAbout->setText(i18n::LocQText("ABOUT", "WACAPTION") + "...");
+    btTraffic->setText(i18n::LocQText("TRAFFIC", "BTTRAFFIC"));
+    btTraffic->setToolTip(i18n::LocQText("TRAFFIC", "BTTRAFFIC") + " (Ctrl+T)");
     if (FfmTraffic != nullptr)
         FfmTraffic->RefreshTexts();
     RefreshDeviceValuesTexts();
@@ -361,11 +358,12 @@ void TfmMain_ZQ485CL::FitPanels() {
     // Wide enough for the texts of this language with large numbers, but never narrower than
     // designed; the event line gives way first when the window is narrow.
     const QString counter = QStringLiteral("9 999 999");
-    const QString speed = Loc("MAIN", "STSPEED") + ": 99 999.99 " + Loc("MAIN", "STSPDU");
-    const QString ping = Loc("MAIN", "STPING") + ": 999 " + Loc("SETMBU", "TUMS");
-    const QString samples[] = {speed.size() > ping.size() ? speed : ping,
-                               Loc("WMAIN", "WMSPREQUESTS") + counter,
-                               Loc("WMAIN", "WMSPPROCESSED") + counter, Loc("WMAIN", "WMSPERRORS") + counter};
+    const QString speed =
+        i18n::LocQText("MAIN", "STSPEED") + ": 99 999.99 " + i18n::LocQText("MAIN", "STSPDU");
+    const QString ping = i18n::LocQText("MAIN", "STPING") + ": 999 " + i18n::LocQText("SETMBU", "TUMS");
+    const QString samples[] = {
+        speed.size() > ping.size() ? speed : ping, i18n::LocQText("WMAIN", "WMSPREQUESTS") + counter,
+        i18n::LocQText("WMAIN", "WMSPPROCESSED") + counter, i18n::LocQText("WMAIN", "WMSPERRORS") + counter};
     for (int panel = kPanelSpeed; panel < kPanelEvent; ++panel) {
         widgets::TStatusPanel* label = sbState->Panel(panel);
         const int text = label->fontMetrics().horizontalAdvance(samples[panel]) + 2 * label->frameWidth() + 6;
@@ -439,8 +437,9 @@ void TfmMain_ZQ485CL::btLogSaveAsClick() {
 
 void TfmMain_ZQ485CL::SaveLogAs() {
     TFileDialogRequest request;
-    request.Title = Loc("MAIN", "CPLGSAVE");
-    request.Filter = Loc("SETTINGS", "FTLOG") + " (*.log);;" + Loc("SETTINGS", "FTTXT") + " (*.txt)";
+    request.Title = i18n::LocQText("MAIN", "CPLGSAVE");
+    request.Filter =
+        i18n::LocQText("SETTINGS", "FTLOG") + " (*.log);;" + i18n::LocQText("SETTINGS", "FTTXT") + " (*.txt)";
     request.Directory = ToQString(LogSaveInitialDir(FSettings, FAppDir));
     const std::optional<QString> file = FFileDialogs->SaveFile(this, request);
     if (file)

@@ -132,7 +132,7 @@ private slots:
     }
 
     void theBuildPutsTheDocumentsBesideTheProgram() {
-        for (const QString& name : {"zq485cl_en.html", "zq485cl_ru.html", "zq485cl.css"}) {
+        for (const char* name : {"zq485cl_en.html", "zq485cl_ru.html", "zq485cl.css"}) {
             QFile built(QDir(ZQ_HELP_BUILD_DIR).filePath(name));
             QFile source(QDir(kHelpDir).filePath(name));
             QVERIFY(built.open(QIODevice::ReadOnly));

@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <signal.h>
@@ -50,7 +51,10 @@ private slots:
         TCountingWindow window;
         window.show();
         zq::app::CloseOnTerminationSignals(window);
-        QTest::qWait(20);
+        // A pass of the event loop, in which a signal still pending would close the window.
+        bool loopRan = false;
+        QTimer::singleShot(0, [&] { loopRan = true; });
+        QTRY_VERIFY(loopRan);
         QCOMPARE(window.Closes, 0);
         ::raise(signal);
         QTRY_COMPARE(window.Closes, 1);

@@ -12,6 +12,19 @@
 
 using namespace zq::engine;
 
+namespace {
+
+// Lets a second 5 ms timer tick a few times: a stopped or freed 5 ms timer that still ran would
+// have ticked meanwhile too.
+bool WitnessTicks(TQtTimerSource& source) {
+    auto witness = source.CreateTimer();
+    int ticks = 0;
+    witness->Start(std::chrono::milliseconds(5), [&] { ++ticks; });
+    return QTest::qWaitFor([&] { return ticks >= 5; }, 5000);
+}
+
+} // namespace
+
 class QtTimerTest : public QObject {
     Q_OBJECT
 
@@ -42,7 +55,7 @@ private slots:
             });
         });
         QTRY_VERIFY_WITH_TIMEOUT(second == 1, 5000);
-        QTest::qWait(50);
+        QVERIFY(WitnessTicks(source));
         QCOMPARE(first, 1);
         QCOMPARE(second, 1);
         QVERIFY(!timer->Active());
@@ -57,7 +70,7 @@ private slots:
             timer.reset();
         });
         QTRY_VERIFY_WITH_TIMEOUT(!timer, 5000);
-        QTest::qWait(50);
+        QVERIFY(WitnessTicks(source));
         QCOMPARE(ticks, 1);
     }
 

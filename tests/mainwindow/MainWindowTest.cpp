@@ -147,9 +147,10 @@ private slots:
         f.Click("btConnection");
         QTRY_VERIFY_WITH_TIMEOUT(handledAt >= 0, 5000);
         QVERIFY2(handledAt < 450, qPrintable(QString::number(handledAt)));
-        QTest::qWait(100);
+        // The disconnect line and the footer after it end the connection's lines.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            f.Log().size() >= 3 && f.Log()[f.Log().size() - 3].contains("Disconnection from"), 5000);
         const QStringList log = f.Log();
-        QVERIFY(log[log.size() - 3].contains("Disconnection from"));
         QVERIFY(log.filter("Error").isEmpty());
         QVERIFY(log.filter("Received").isEmpty());
         QCOMPARE(f.Button("btConnection")->text(), QString("Connect"));

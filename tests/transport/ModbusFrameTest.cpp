@@ -167,10 +167,12 @@ TEST_P(CutReplyTest, CompletesByLengthOrPduAndJudgesUpToTheLarger) {
     const TReplyCutCase& c = GetParam();
     const TReplyCutResult result = CutReply(c.Received);
     EXPECT_EQ(result.Kind, c.Kind);
-    if (c.Kind != TFrameCut::NeedMore)
+    if (c.Kind != TFrameCut::NeedMore) {
         EXPECT_EQ(result.Size, c.Size);
-    if (c.Kind == TFrameCut::Frame)
+    }
+    if (c.Kind == TFrameCut::Frame) {
         EXPECT_EQ(result.Extent, c.Extent);
+    }
 }
 
 // Header with the given Length, then the PDU bytes (unit id 1 first).

@@ -2,6 +2,7 @@
 
 #include "i18n/LocApplication.h"
 #include "i18n/extra/ValueStateTexts.h"
+#include "i18n/qt/LocQString.h"
 #include "session/LocaleFormat.h"
 #include "session/grid/GridCells.h"
 
@@ -12,7 +13,7 @@ namespace zq::grid {
 namespace {
 
 QString MainText(std::string_view key) {
-    return QString::fromStdString(i18n::LocText("MAIN", key));
+    return i18n::LocQText("MAIN", key);
 }
 
 } // namespace
@@ -133,8 +134,7 @@ QVariant TRegisterGridModel::data(const QModelIndex& index, int role) const {
     case Qt::ForegroundRole:
     case Qt::ToolTipRole: {
         if (marked && role == Qt::ToolTipRole)
-            return QString::fromStdString(i18n::LocText("DEVBACKUP", "COMPAREFILEHINT")) + ": " +
-                   FileValueText(index.row());
+            return i18n::LocQText("DEVBACKUP", "COMPAREFILEHINT") + ": " + FileValueText(index.row());
         const engine::TMBUTransferWindow* window = Window();
         if (!GridCellOld(window, FColumns, index.row(), index.column()))
             return {};

@@ -5,6 +5,7 @@
 #include "VelquaSettings.h"
 #include "i18n/LocApplication.h"
 #include "i18n/extra/TrafficTexts.h"
+#include "i18n/qt/LocQString.h"
 #include "i18n/qt/LocQtForm.h"
 #include "session/traffic/TrafficText.h"
 #include "ui/Prompt.h"
@@ -29,15 +30,6 @@
 #include <algorithm>
 
 namespace zq::mainwindow {
-
-namespace {
-
-QString Loc(std::string_view group, std::string_view key) {
-    return QString::fromStdString(i18n::LocText(group, key));
-}
-
-
-} // namespace
 
 TfmTraffic::TfmTraffic(TTrafficWindowServices services, QWidget* parent)
     : QWidget(parent, Qt::Window), Ring_(services.Ring), Settings_(services.Settings),
@@ -228,8 +220,8 @@ void TfmTraffic::btCopyClick() {
 
 void TfmTraffic::btSaveClick() {
     TFileDialogRequest request;
-    request.Title = Loc("TRAFFIC", "CPSAVE");
-    request.Filter = Loc("TRAFFIC", "FTTXT") + " (*.txt)";
+    request.Title = i18n::LocQText("TRAFFIC", "CPSAVE");
+    request.Filter = i18n::LocQText("TRAFFIC", "FTTXT") + " (*.txt)";
     request.Directory = QString::fromStdString(SaveDirectory_);
     const std::optional<QString> file = FileDialogs_.SaveFile(this, request);
     if (!file)

@@ -3,6 +3,7 @@
 #include "TrendPlot.h"
 
 #include "i18n/LocApplication.h"
+#include "i18n/qt/LocQString.h"
 #include "session/trend/TrendCsv.h"
 #include "ui/Prompt.h"
 #include "widgets/FileDialogs.h"
@@ -53,7 +54,7 @@ constexpr trend::TTrendTime kDefaultSpan = 5 * 60 * 1000;
 } // namespace
 
 QString TrendText(std::string_view key) {
-    return QString::fromStdString(i18n::LocText("TREND", key));
+    return i18n::LocQText("TREND", key);
 }
 
 TTrendWindow::TTrendWindow(trend::TTrendHistory& history, IFileDialogs& dialogs, IPrompt& prompt,

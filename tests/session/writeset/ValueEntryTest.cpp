@@ -48,8 +48,9 @@ TEST(CheckValueEntry, ReadsTheEntryInTheRegistersKindAndRange) {
         SCOPED_TRACE(c.Entry + " with " + c.Separator);
         const TValueCheck check = CheckValueEntry(c.Entry, c.Flags, c.Min, c.Max, c.Separator);
         EXPECT_EQ(check.Valid, c.Valid);
-        if (c.Valid)
+        if (c.Valid) {
             EXPECT_EQ(check.Value, c.Value);
+        }
         EXPECT_EQ(check.ValueText, c.Text);
     }
 }
