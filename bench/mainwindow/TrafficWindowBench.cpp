@@ -14,8 +14,7 @@
 #include "mainwindow/traffic/TrafficListModel.h"
 #include "mainwindow/traffic/TrafficWindow.h"
 #include "session/traffic/TrafficRecorder.h"
-#include "ui/Prompt.h"
-#include "widgets/FileDialogs.h"
+#include "WindowBenchSupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -32,25 +31,9 @@ namespace {
 
 using namespace zq;
 
-double ThreadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
-class TSilentPrompt : public IPrompt {
-public:
-    void ShowError(const std::string&, const std::string&) override {}
-    void ShowInformation(const std::string&, const std::string&) override {}
-    void ShowWarning(const std::string&, const std::string&) override {}
-    bool AskYesNo(const std::string&, const std::string&) override { return false; }
-};
-
-class TNoFileDialogs : public IFileDialogs {
-public:
-    std::optional<QString> OpenFile(QWidget*, const TFileDialogRequest&) override { return std::nullopt; }
-    std::optional<QString> SaveFile(QWidget*, const TFileDialogRequest&) override { return std::nullopt; }
-};
+using bench::ThreadCpuSeconds;
+using bench::TNoFileDialogs;
+using bench::TSilentPrompt;
 
 void RecordPoll(TTrafficRecorder& recorder, std::uint16_t tid) {
     static const std::vector<std::uint8_t> request = {0, 1, 0, 0, 0, 6, 1, 3, 0, 0, 0, 125};

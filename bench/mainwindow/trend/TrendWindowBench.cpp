@@ -10,8 +10,7 @@
 #include "mainwindow/trend/TrendWindow.h"
 #include "session/trend/TrendHistory.h"
 #include "transport/DateTime.h"
-#include "ui/Prompt.h"
-#include "widgets/FileDialogs.h"
+#include "../WindowBenchSupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -30,25 +29,9 @@ using namespace zq;
 
 constexpr int kRegisters = 16;
 
-double ThreadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
-class TSilentPrompt : public IPrompt {
-public:
-    void ShowError(const std::string&, const std::string&) override {}
-    void ShowInformation(const std::string&, const std::string&) override {}
-    void ShowWarning(const std::string&, const std::string&) override {}
-    bool AskYesNo(const std::string&, const std::string&) override { return false; }
-};
-
-class TNoFileDialogs : public IFileDialogs {
-public:
-    std::optional<QString> OpenFile(QWidget*, const TFileDialogRequest&) override { return std::nullopt; }
-    std::optional<QString> SaveFile(QWidget*, const TFileDialogRequest&) override { return std::nullopt; }
-};
+using bench::ThreadCpuSeconds;
+using bench::TNoFileDialogs;
+using bench::TSilentPrompt;
 
 trend::TTrendRegister Describe(std::uint16_t reg) {
     return {reg, "Register " + std::to_string(reg), "Group", TValKindFlags{}};
