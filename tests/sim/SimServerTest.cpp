@@ -398,6 +398,11 @@ TEST_F(SimServerTest, AClientThatDoesNotReadIsNotReadEither) {
 // Out of file descriptors, the pending connection keeps the listening socket readable: the
 // simulator must not spin on it, and accepts again once descriptors are free.
 TEST_F(SimServerTest, RunningOutOfDescriptorsPausesAcceptingInsteadOfSpinning) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's runtime opens a pipe to check the memory a virtual call reaches: with no
+    // descriptor left it takes the log stream for a bad object.
+    GTEST_SKIP() << "needs descriptors the sanitizer runtime uses";
+#endif
     Start({});
     const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
     rawSockets_.push_back(client);
