@@ -20,7 +20,6 @@
 #include <QElapsedTimer>
 #include <QListView>
 #include <QScrollBar>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -79,31 +78,18 @@ int main(int argc, char** argv) {
     std::printf("open_ms %.1f, its cpu_ms %.1f (rows %d)\n", openMs, (ThreadCpuSeconds() - openCpu0) * 1e3,
                 window.Model().rowCount());
 
-    QElapsedTimer run;
     std::uint16_t tid = 0;
     double lateMaxMs = 0;
     qint64 lastNs = 0;
-    QTimer poll;
-    poll.setTimerType(Qt::PreciseTimer);
-    poll.setInterval(25);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        const qint64 now = run.nsecsElapsed();
+    const double cpuShare = bench::PollEvery25Ms(seconds, [&](qint64 now) {
         lateMaxMs = std::max(lateMaxMs, static_cast<double>(now - lastNs - 25'000'000) / 1e6);
         lastNs = now;
         RecordPoll(recorder, ++tid);
-        if (run.elapsed() >= seconds * 1000)
-            app.quit();
     });
-    const double cpu0 = ThreadCpuSeconds();
-    run.start();
-    poll.start();
-    app.exec();
-    const double wall = static_cast<double>(run.nsecsElapsed()) / 1e9;
-    const double cpu = ThreadCpuSeconds() - cpu0;
     window.Refresh();
     const QScrollBar* bar = window.List().verticalScrollBar();
     std::printf("polling %d s: cpu %.1f%%, a tick at most %.1f ms late, rows %d of %zu, at end %s\n", seconds,
-                100.0 * cpu / wall, lateMaxMs, window.Model().rowCount(), recorder.Ring().Size(),
+                100.0 * cpuShare, lateMaxMs, window.Model().rowCount(), recorder.Ring().Size(),
                 bar->value() == bar->maximum() ? "yes" : "no");
     return 0;
 }

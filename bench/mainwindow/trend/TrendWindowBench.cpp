@@ -13,8 +13,6 @@
 #include "../WindowBenchSupport.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -29,12 +27,15 @@ using namespace zq;
 
 constexpr int kRegisters = 16;
 
-using bench::ThreadCpuSeconds;
 using bench::TNoFileDialogs;
 using bench::TSilentPrompt;
 
 trend::TTrendRegister Describe(std::uint16_t reg) {
-    return {reg, "Register " + std::to_string(reg), "Group", TValKindFlags{}};
+    trend::TTrendRegister described;
+    described.Register = reg;
+    described.Name = "Register " + std::to_string(reg);
+    described.Group = "Group";
+    return described;
 }
 
 } // namespace
@@ -56,25 +57,13 @@ int main(int argc, char** argv) {
 
     std::array<std::uint16_t, kRegisters> values{};
     std::uint32_t tick = 0;
-    QElapsedTimer run;
-    QTimer poll;
-    poll.setTimerType(Qt::PreciseTimer);
-    poll.setInterval(25);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
+    const double cpuShare = bench::PollEvery25Ms(seconds, [&](qint64) {
         ++tick;
         for (int i = 0; i < kRegisters; ++i)
             values[i] = static_cast<std::uint16_t>(1000 + 800 * std::sin(tick / (20.0 + i)) + (tick * 7 + i) % 13);
         history.Read(0, values, trend::TrendTimeOf(Now()), Describe);
-        if (run.elapsed() >= seconds * 1000)
-            app.quit();
     });
-    const double cpu0 = ThreadCpuSeconds();
-    run.start();
-    poll.start();
-    app.exec();
-    const double wall = static_cast<double>(run.nsecsElapsed()) / 1e9;
-    const double cpu = ThreadCpuSeconds() - cpu0;
     std::printf("trend of %d registers, a poll every 25 ms for %d s: cpu %.1f%% of a core (%u polls)\n", kRegisters,
-                seconds, 100.0 * cpu / wall, tick);
+                seconds, 100.0 * cpuShare, tick);
     return 0;
 }
